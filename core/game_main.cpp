@@ -1,0 +1,141 @@
+#include "core/game_main.h"
+
+#include "core/assets.h"
+#include "core/frame_loop.h"
+#include "core/input.h"
+#include "core/records.h"
+#include "core/save_files.h"
+#include "core/story_screens.h"
+#include "core/title.h"
+#include "platform/platform.h"
+#include "screens/error_screens.h"
+
+// "ヴェラモア　～Vellamore～   ver1.5.2"
+const char WINDOW_CAPTION[] =
+    "\x83\x94\x83\x46\x83\x89\x83\x82\x83\x41\x81\x40\x81\x60Vellamore\x81\x60   ver1.5.2";
+const char ARCHIVE_KEY[] = "vellamore-k1";
+
+namespace {
+// Set once the loop has met one of its ends; every later pass returns at once.
+bool loopEnded;
+}
+
+int GameStartup() {
+    loopEnded = false;
+    quitChosen = false;
+
+    SetDefaultSettings();
+    LoadSettings();
+    if (fullScreen == 0) ChangeWindowMode(1);
+    SetWindowTitle(WINDOW_CAPTION);
+    SetKitLogOutput(0);
+    SetScreenMode(800, 600, 32, 60);
+    SetWindowIconResource(101);
+
+    stateInitialised = 0;
+    if (InitKit() == -1) return -1;
+    // InitKit clears the archive manager, so the archive settings follow it.
+    SetArchiveUse(1);
+    SetArchiveFileExtension("akn");
+    SetArchiveKey(ARCHIVE_KEY);
+
+    LoadProgress();
+    PrepareProgress();
+    ResetNewGame();
+    ResetPlayState();
+    LoadImages();
+    LoadSounds();
+    // Every slot gets the call, the two empty ones included.
+    for (int slot = 0; slot < SOUND_SLOTS; ++slot) SetSoundHandleVolume(seVolume, soundHandles[slot]);
+    SetTextSize(16);
+    SetTextThickness(2);
+
+    gameState = imageHandles.check4 == -1 ? VersionError : Logo;
+    phase = 0;
+    cursor = 0;
+    cursorColumn = 1;
+    listCursor = 0;
+    listScroll = 0;
+    SetDrawTarget(-2);
+    musicFailed = 0;
+
+    if (ProcessMessage() != 0) loopEnded = true;
+    return 0;
+}
+
+void RunStateHandler(unsigned int frameBits) {
+    switch (gameState) {
+    case Logo: LogoScreen(frameBits); break;
+    case TitleMusic: TitleMusicStep(); break;
+    case Title: TitleScreen(frameBits); break;
+    case GameOver: GameOverScreen(frameBits); break;
+    case VersionError: VersionErrorScreen(frameBits); break;
+    case FileError: FileErrorScreen(frameBits); break;
+    default: break;  // no handler: a black frame
+    }
+}
+
+void AdvancePlayClock() {
+    if (gameState != CampaignPlay && gameState != SingleStagePlay) return;
+    if (stateInitialised == 0) return;
+    if (++playFrame < 60) return;
+    playFrame = 0;
+    // A second that ends while paused or while the player is not in play is lost.
+    if ((player.state != Normal && player.state != Attacking) || paused != 0) return;
+    const int t = timeLeft;
+    if (t > 0) {
+        if (++elapsedSeconds >= 60) {
+            elapsedSeconds = 0;
+            if (++elapsedMinutes >= 60) {
+                elapsedMinutes = 0;
+                ++elapsedHours;
+            }
+        }
+    }
+    timeLeft = static_cast<std::int16_t>(t - 1);
+    if (timeLeft == -1) {
+        timeLeft = 0;
+        PlaySe(9);
+        player.state = Dying;
+        player.fadeCounter = 0;
+    }
+}
+
+int GameFrame() {
+    if (loopEnded) return 1;
+    if (IsKeyPressed(1) || quitChosen) {
+        loopEnded = true;
+        return 1;
+    }
+    ClearDrawTarget();
+    frameStartTime = GetMillisecondCount();
+    padBits = static_cast<std::uint32_t>(GetPadKeyBits(0x1001));
+    MapPadButtons(padBits);
+    RunStateHandler(padBits);
+    if (musicFailed) gameState = FileError;
+    debrisThisFrame = 0;
+    PresentScreen();
+    if (!ActionHeld(Decide)) decideConsumed = 0;
+    // Spin until the frame has lasted FRAME_MS; the difference survives the
+    // clock's wrap-around.
+    while (static_cast<int>(static_cast<unsigned>(GetMillisecondCount()) -
+                            static_cast<unsigned>(frameStartTime)) < FRAME_MS) {
+    }
+    AdvancePlayClock();
+    skipRestOfFrame = 0;
+    if (ProcessMessage() != 0) {
+        loopEnded = true;
+        return 1;
+    }
+    return 0;
+}
+
+void GameShutdown() { EndKit(); }
+
+int GameMain() {
+    if (GameStartup() == -1) return -1;
+    while (GameFrame() == 0) {
+    }
+    GameShutdown();
+    return 0;
+}

@@ -1,0 +1,87 @@
+#include "core/save_files.h"
+
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/records.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Replaces a file with a whole record. The bytes go to a temporary file in
+// the same directory first and are renamed over the target only once they
+// are safely written, so a full disk, a crash or a directory we cannot write
+// leaves the previous file byte for byte as it was.
+void WriteRecordFile(const char* name, const std::uint8_t* record, std::size_t size) {
+    const std::string temporary = std::string(name) + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) return;
+    bool written = std::fwrite(record, size, 1, file) == 1;
+    written = std::fflush(file) == 0 && written;
+    written = fsync(fileno(file)) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), name) != 0) std::remove(temporary.c_str());
+}
+
+// Reads as much of a record as the file holds; the rest keeps its content.
+bool ReadRecordFile(const char* name, std::uint8_t* record, std::size_t size) {
+    std::FILE* file = std::fopen(name, "rb");
+    if (file == nullptr) return false;
+    (void)std::fread(record, 1, size, file);
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace
+
+void SetDefaultSettings() {
+    bgmVolume = 100;
+    seVolume = 100;
+    for (int k = 0; k < 8; ++k) buttonMap[k] = k + 1;
+}
+
+void LoadSettings() {
+    if (!ReadRecordFile(SETTINGS_FILE_NAME, settingsImage, SETTINGS_FILE_SIZE)) return;
+    // Values are taken as stored; nothing is range-checked.
+    for (int k = 0; k < 8; ++k) buttonMap[k] = settingsImage[1 + k];
+    bgmVolume = settingsImage[13];
+    seVolume = settingsImage[14];
+    fullScreen = settingsImage[15];
+    effectsLevel = settingsImage[16];
+}
+
+void SaveSettings() {
+    for (int k = 0; k < 8; ++k) settingsImage[1 + k] = static_cast<std::uint8_t>(buttonMap[k]);
+    settingsImage[13] = static_cast<std::uint8_t>(bgmVolume);
+    settingsImage[14] = static_cast<std::uint8_t>(seVolume);
+    settingsImage[15] = static_cast<std::uint8_t>(fullScreen);
+    settingsImage[16] = effectsLevel;
+    WriteRecordFile(SETTINGS_FILE_NAME, settingsImage, SETTINGS_FILE_SIZE);
+    WaitMilliseconds(500);
+}
+
+void LoadProgress() {
+    if (!ReadRecordFile(PROGRESS_FILE_NAME, progress, PROGRESS_FILE_SIZE)) SaveProgress();
+}
+
+void SaveProgress() { WriteRecordFile(PROGRESS_FILE_NAME, progress, PROGRESS_FILE_SIZE); }
+
+void PrepareProgress() {
+    if (progress[RANKING_READY_OFFSET] == 0) {
+        progress[RANKING_READY_OFFSET] = 1;
+        for (int i = 0; i < RANKING_ENTRIES * 4; ++i) progress[RANKING_OFFSET + i] = 0;
+    }
+    int notAllCoins = 0;
+    for (int stage = 1; stage <= 50; ++stage) {
+        if (StageStatusOf(stage) != AllCoinsCleared) ++notAllCoins;
+    }
+    if (notAllCoins == 0) {
+        progress[GAME_CLEARED_OFFSET] = 1;
+        progress[CHARACTER_SELECT_OPEN_OFFSET] = 1;
+    } else if (progress[GAME_CLEARED_OFFSET] == 1) {
+        progress[CHARACTER_SELECT_OPEN_OFFSET] = 1;
+    }
+    SaveProgress();
+}
