@@ -1,0 +1,160 @@
+#include "inventory.h"
+
+#include <cstdio>
+
+namespace gendata {
+
+namespace {
+
+PictureSpec Png(const char* path, int w, int h, int cellW = 0, int cellH = 0) {
+    return {path, w, h, PictureFormat::Png, cellW, cellH};
+}
+
+PictureSpec Jpeg(const char* path, int w, int h) { return {path, w, h, PictureFormat::Jpeg}; }
+
+struct TileSize {
+    const char* name;
+    int width, height, cellWidth, cellHeight;
+};
+
+// Tiles are cut into 20-pixel cells (frames, variants or items) unless a
+// reader takes bigger pieces.
+constexpr TileSize TILES[] = {
+    {"01.png", 800, 60, 20, 20},  {"07.png", 20, 600, 20, 20},  {"13.png", 40, 40, 20, 20},
+    {"20.png", 20, 20, 0, 0},     {"23.png", 20, 20, 0, 0},     {"26.png", 20, 20, 0, 0},
+    {"27.png", 60, 20, 20, 20},   {"30.png", 60, 20, 20, 20},   {"33.png", 60, 40, 20, 20},
+    {"36.png", 60, 60, 20, 20},   {"39.png", 120, 40, 20, 20},  {"42.png", 40, 40, 20, 20},
+    {"48.png", 200, 20, 40, 20},  {"54.png", 120, 20, 20, 20},  {"57.png", 120, 20, 20, 20},
+    {"60.png", 80, 20, 20, 20},   {"63.png", 160, 20, 20, 20},  {"66.png", 120, 20, 20, 20},
+    {"70.png", 440, 462, 0, 0},   {"73.png", 60, 20, 20, 20},   {"76.png", 120, 20, 20, 20},
+    {"79.png", 20, 20, 0, 0},     {"80.png", 160, 20, 20, 20},  {"98.png", 20, 20, 0, 0},
+};
+
+}  // namespace
+
+const std::vector<std::string>& TileNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const TileSize& t : TILES) v.push_back(t.name);
+        return v;
+    }();
+    return names;
+}
+
+std::vector<PictureSpec> Pictures() {
+    std::vector<PictureSpec> list = {
+        Png("gsx/title.png", 800, 600),
+        Png("gsx/title2.png", 800, 600),
+        Png("gsx/title3.png", 504, 592),
+        Png("gsx/magic.png", 256, 256),
+        Png("gsx/magic2.png", 256, 256),
+        Png("gsx/star.png", 32, 32),
+        Png("gsx/star2.png", 32, 32),
+        Png("gsx/star3.png", 32, 32),
+        Png("gsx/ef.png", 800, 600),
+        Png("gsx/font1.png", 640, 600),
+        Png("gsx/font2.png", 640, 600),
+        Png("gsx/font3.png", 640, 520),
+        Png("gsx/font4.png", 640, 520),
+        Png("gsx/num.png", 90, 55, 9, 11),
+        Png("gsx/ui1.png", 800, 605),
+        Png("gsx/ui2.png", 800, 600),
+        Png("gsx/ui3.png", 800, 600),
+        Png("gsx/ui4.png", 800, 600),
+        Png("gsx/message1.png", 590, 690, 590, 23),
+        Png("gsx/message2.png", 590, 575, 590, 23),
+        Png("gsx/01.png", 567, 437),
+        Png("gsx/02.png", 100, 1250),
+        Png("csx/a/01.png", 200, 200),
+        Png("csx/a/04.png", 200, 200),
+        Png("csx/a/03.png", 801, 1000),
+        Png("gsx/ch02.png", 250, 60),
+        Png("gsx/en.png", 630, 460),
+        Png("gsx/1up.png", 60, 20, 20, 20),
+        Png("gsx/sou.png", 292, 374),
+        Png("gsx/tr_all_01.png", 640, 104),
+        Png("gsx/tr_all_04.png", 677, 330),
+        Png("gsx/cursor.png", 800, 600),
+        Png("gsx/etc1.png", 800, 600),
+        Png("gsx/fire.png", 20, 20),
+        Png("gsx/exp_01.png", 640, 640, 160, 160),
+        Png("gsx/exp.png", 768, 384, 96, 96),
+        Png("gsx/op.png", 800, 600),
+        Png("gsx/name.png", 800, 600),
+        Png("gsx/stage_type.png", 680, 475),
+        Png("gsx/tals1.png", 800, 1400),
+        Png("gsx/norvek1.png", 600, 800),
+        Png("gsx/ori_sele.png", 800, 600),
+        Png("gsx/all_01.png", 704, 703),
+        Png("gsx/char_name.png", 400, 400, 400, 50),
+        Png("gsx/room.png", 800, 622),
+        Png("gsx/room2.png", 800, 600),
+        Png("gsx/ending.png", 800, 600),
+        Png("gsx/end_talk.png", 800, 1260, 800, 60),
+        Png("gsx/staff_roll.png", 400, 1200, 400, 100),
+        Jpeg("gsx/sky.jpg", 800, 1200),
+        Png("gsx/user.png", 766, 600),
+        Png("gsx/user_name.png", 300, 960, 300, 30),
+        Jpeg("gsx/check4.jpg", 40, 40),
+        // Character sheets.
+        Png("gsx/m01.png", 800, 608),
+        Png("gsx/dimeta.png", 800, 608),
+        Png("gsx/talsi.png", 800, 608),
+        Png("gsx/lusk.png", 800, 608),
+        Png("gsx/pellin.png", 800, 608),
+        // Character endings.
+        Png("gsx/omake.png", 800, 600),
+        Png("gsx/end_tals.png", 800, 600),
+        Png("gsx/end_lusk.png", 800, 600),
+        Png("gsx/end_pellin.png", 800, 600),
+        // World backgrounds.
+        Jpeg("bsx/back01_1.jpg", 1200, 1000),
+        Jpeg("bsx/back02_1.jpg", 1067, 900),
+        Png("bsx/03_1.png", 1067, 800),
+        Jpeg("bsx/back03_1.jpg", 800, 600),
+        Png("bsx/04_1.png", 1067, 900),
+        Jpeg("bsx/back04_2.jpg", 800, 600),
+        Png("bsx/moon.png", 128, 128),
+        Png("bsx/05_1.png", 1067, 100),
+        Jpeg("bsx/back06_1.jpg", 1067, 800),
+    };
+    for (int world = 1; world <= 6; ++world)
+        for (const TileSize& t : TILES) {
+            char path[32];
+            std::snprintf(path, sizeof path, "csx/%d/%s", world, t.name);
+            list.push_back(Png(path, t.width, t.height, t.cellWidth, t.cellHeight));
+        }
+    return list;
+}
+
+std::vector<SoundSpec> Sounds() {
+    std::vector<SoundSpec> list;
+    for (int n = 1; n <= 37; ++n) {
+        if (n == 15) continue;  // the game has no sound number 15
+        char path[32];
+        std::snprintf(path, sizeof path, "se/%02d.wav", n);
+        // 0.1 .. 0.42 s, varying with the number.
+        list.push_back({path, n, 0.1 + 0.08 * (n % 5), false, n == 30});
+    }
+    struct Track {
+        const char* path;
+        double seconds;
+    };
+    // Tracks played once last 1-2 s so that the screens waiting for them end
+    // soon; looping tracks last 2-4 s.
+    const Track tracks[] = {
+        {"bgm/openning.wav", 3.0}, {"bgm/start.wav", 1.5},    {"bgm/stage1.wav", 3.0},
+        {"bgm/stage2.wav", 2.5},   {"bgm/stage3.wav", 3.5},   {"bgm/stage4.wav", 2.0},
+        {"bgm/stage5.wav", 4.0},   {"bgm/stage_ki.wav", 3.0}, {"bgm/clear.wav", 1.2},
+        {"bgm/ishtar.wav", 2.5},   {"bgm/end.wav", 3.0},      {"bgm/staff.wav", 2.0},
+        {"bgm/gameover.wav", 1.5},
+    };
+    int number = 1;
+    for (const Track& t : tracks) {
+        list.push_back({t.path, number, t.seconds, true, std::string(t.path) == "bgm/stage2.wav"});
+        ++number;
+    }
+    return list;
+}
+
+}  // namespace gendata
