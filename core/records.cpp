@@ -100,6 +100,7 @@ void ResetNewGame() {
     player.character = Norvek;
     player.lives = 5;
     player.coinsTaken = 0;
+    player.stageCoinsTaken = 0;
     stageNumber = 1;
     decideConsumed = 0;
     skipRestOfFrame = 0;

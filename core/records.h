@@ -316,6 +316,7 @@ struct Player {
     std::int16_t keysTaken;
     std::int16_t fadeCounter;
     std::int16_t coinsTaken;
+    std::int16_t stageCoinsTaken;  // coins of this attempt; unlike coinsTaken it never wraps
     std::int16_t lives;
     std::int16_t invincibleTimer;
     std::int16_t timeStopTimer;

@@ -1,0 +1,5 @@
+#include "core/enemies.h"
+
+// Enemies come later: until then a stage's enemy cells spawn nothing.
+void SpawnEnemy(int, int, int) {}
+void UpdateEnemies() {}
