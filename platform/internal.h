@@ -1,0 +1,108 @@
+// Shared state and helpers of the platform layer's translation units. Not
+// part of the interface: only platform/*.cpp include this.
+#pragma once
+
+#include "platform/headless.h"
+#include "platform/platform.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vmplat {
+
+constexpr int kScreenW = 800;
+constexpr int kScreenH = 600;
+constexpr int kMixRate = 44100;
+
+// A decoded picture, kept in memory so its textures can be made on demand.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> argb;  // ARGB8888, alpha as decoded (255 when none)
+    bool hasAlpha = false;            // alpha channel or tRNS in the file
+    bool keyedOpaque = true;          // no pixel is see-through under the transparency rule
+    SDL_Texture* tex[2] = {nullptr, nullptr};  // [0] as stored (opaque), [1] transparency rule
+    std::string path;
+};
+
+// Decodes PNG or JPEG (by content) to ARGB. False on any decoding error.
+bool DecodePicture(const std::vector<unsigned char>& bytes, Image& out);
+// Writes ARGB8888 pixels (alpha ignored, written opaque) as a PNG file.
+bool WritePng(const char* path, const std::uint32_t* argb, int w, int h, int pitchPixels);
+
+// File-layer lifecycle (files.cpp).
+void FilesInit();
+void FilesTerm();
+void FilesReset();
+
+// Reads a whole file through the installed file table; false when it cannot.
+bool ReadWholeFile(const char* path, std::vector<unsigned char>& out);
+
+// Shift-JIS -> UTF-8 through iconv (CP932).
+std::string SjisToUtf8(const char* sjis);
+
+// Kit-wide state owned by kit.cpp.
+struct KitState {
+    bool initialised = false;
+    bool windowed = false;
+    bool closed = false;
+    bool headless = false;
+    HeadlessOptions options;
+    std::string titleUtf8 = "Vellamore";
+    int kitLog = 1;
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // headless back buffer
+
+    int virtualClock = 0;
+    int presentCount = 0;
+
+    int padSnapshot = 0;
+    bool escapeSnapshot = false;
+    int headlessPad = 0;
+    bool headlessEscape = false;
+};
+KitState& Kit();
+
+// Blend state shared by every drawing operation.
+struct DrawState {
+    int blendMode = 0;
+    int blendParam = 255;
+    int tintR = 255, tintG = 255, tintB = 255;
+    int textSize = 16;
+    int textThickness = 2;
+};
+DrawState& Draw();
+
+// Draw log helpers (no-ops unless headless logging is on).
+bool DrawLogOn();
+void LogEntry(DrawLogEntry e);
+
+// Gain for a 0..255 volume: 1000*log10(v/255) hundredths of a dB, at least -100 dB; 0 is silent.
+float VolumeToGain(int volume);
+
+// Subsystem lifecycles driven by InitKit / EndKit / the reset.
+bool GraphicsInit();
+void GraphicsShutdown();  // frees images, glyphs, renderer, window
+bool TextInit();
+void TextShutdown();
+bool AudioInit(bool withDevice);
+void AudioShutdown();
+// Advances the mixer without a device (headless clock or a missing device).
+void AudioAdvanceMilliseconds(int ms);
+// Keeps the music stream's buffer filled; called from the main thread.
+void AudioPump();
+void AudioPauseDevice(bool paused);
+bool AudioHasDevice();
+
+// Puts the current blend mode on a texture / the renderer for a colour.
+void ApplyTextureBlend(SDL_Texture* tex, bool useTint);
+void ApplyDrawBlend(unsigned int colour);
+
+// Draws a glyph-cached text run; used by DrawTextFormat.
+void DrawTextUtf8Run(int x, int y, unsigned int colour, const char* sjis);
+
+}  // namespace vmplat

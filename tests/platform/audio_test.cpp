@@ -1,0 +1,220 @@
+// Sound effects and music under the virtual clock.
+#include "tests/platform/fixtures.h"
+
+#include "platform/internal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using fixtures::HeadlessKit;
+using fixtures::TempDir;
+
+namespace {
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(kit_.ok()); }
+    // Frames (17 ms each) presented until the music stops, at most limit.
+    int FramesUntilMusicStops(int limit) {
+        for (int f = 1; f <= limit; ++f) {
+            PresentScreen();
+            if (IsMusicPlaying() == 0) return f;
+        }
+        return -1;
+    }
+    HeadlessKit kit_;
+    TempDir dir_;
+};
+
+}  // namespace
+
+TEST(Volume, AttenuationCurve) {
+    struct Case {
+        int volume;
+        double gain;
+    };
+    // gain = 10^(trunc(1000*log10(v/255)) / 2000), at least -100 dB.
+    const Case cases[] = {
+        {255, 1.0},
+        {300, 1.0},
+        {128, std::pow(10.0, -299 / 2000.0)},
+        {100, std::pow(10.0, -406 / 2000.0)},
+        {1, std::pow(10.0, -2406 / 2000.0)},
+        {0, 0.0},
+        {-7, 0.0},
+    };
+    for (const Case& c : cases) {
+        float g = vmplat::VolumeToGain(c.volume);
+        EXPECT_FALSE(std::isnan(g));
+        EXPECT_NEAR(g, c.gain, 1e-5) << c.volume;
+    }
+    // Monotonic over the whole range.
+    for (int v = 1; v <= 255; ++v) EXPECT_GE(vmplat::VolumeToGain(v), vmplat::VolumeToGain(v - 1));
+}
+
+TEST_F(AudioTest, SoundPlaysForItsLengthUnderTheVirtualClock) {
+    std::string path = dir_.Path("s.wav");
+    fixtures::WriteToneWav(path, 22050, 1, 16, 100);  // 100 ms at a rate the mixer converts
+    int h = LoadSoundFile(path.c_str(), 3, -1);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(IsSoundHandlePlaying(h), 0);
+    EXPECT_EQ(PlaySoundHandle(h, 1, 1), 0);
+    EXPECT_EQ(IsSoundHandlePlaying(h), 1);
+    int frames = 0;
+    while (IsSoundHandlePlaying(h) == 1 && frames < 100) {
+        PresentScreen();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 6);  // 100 ms end within the sixth 17 ms frame
+    EXPECT_EQ(IsSoundHandlePlaying(-1), -1);
+    EXPECT_EQ(PlaySoundHandle(99, 1, 1), -1);
+}
+
+TEST_F(AudioTest, VoicesTakeTurns) {
+    std::string path = dir_.Path("s.wav");
+    fixtures::WriteToneWav(path, 44100, 2, 16, 170);  // ten frames long
+    int h = LoadSoundFile(path.c_str(), 3, -1);
+    ASSERT_GT(h, 0);
+    // Three plays 3 frames apart, then a fourth that restarts the first voice:
+    // the sound ends 10 frames after the last start of each voice.
+    PlaySoundHandle(h, 1, 1);
+    for (int i = 0; i < 3; ++i) PresentScreen();
+    PlaySoundHandle(h, 1, 1);
+    for (int i = 0; i < 3; ++i) PresentScreen();
+    PlaySoundHandle(h, 1, 1);
+    for (int i = 0; i < 3; ++i) PresentScreen();
+    PlaySoundHandle(h, 1, 1);  // voice 1 again, from the top
+    int frames = 0;
+    while (IsSoundHandlePlaying(h) == 1 && frames < 100) {
+        PresentScreen();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 10);
+}
+
+TEST_F(AudioTest, VolumeChangeDoesNotStopAndAcceptsSilence) {
+    std::string path = dir_.Path("s.wav");
+    fixtures::WriteToneWav(path, 8000, 1, 8, 50);
+    int h = LoadSoundFile(path.c_str(), 3, -1);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(SetSoundHandleVolume(0, h), 0);
+    PlaySoundHandle(h, 1, 1);
+    EXPECT_EQ(IsSoundHandlePlaying(h), 1);  // silent, still playing out its length
+    EXPECT_EQ(SetSoundHandleVolume(100, -1), -1);
+}
+
+TEST_F(AudioTest, MusicOnceEndsOnAPredictableFrame) {
+    std::string path = dir_.Path("m.wav");
+    fixtures::WriteToneWav(path, 44100, 2, 16, 500);
+    ASSERT_EQ(PlayMusicFile(path.c_str(), MUSIC_ONCE), 0);
+    EXPECT_EQ(IsMusicPlaying(), 1);  // at once, in the same frame
+    EXPECT_EQ(FramesUntilMusicStops(200), 30);  // 500 ms = 29.4 frames of 17 ms
+}
+
+TEST_F(AudioTest, MusicLoopsAndStops) {
+    std::string path = dir_.Path("m.wav");
+    fixtures::WriteToneWav(path, 32000, 1, 16, 100);
+    ASSERT_EQ(PlayMusicFile(path.c_str(), MUSIC_LOOP), 0);
+    EXPECT_EQ(FramesUntilMusicStops(60), -1);  // still going after a second
+    EXPECT_EQ(StopMusicFile(), 0);
+    EXPECT_EQ(IsMusicPlaying(), 0);
+    EXPECT_EQ(SetMusicVolume(100), -1);  // nothing playing: no effect
+}
+
+TEST_F(AudioTest, NewMusicReplacesAndAFailedStartStopsTheOld) {
+    std::string longer = dir_.Path("long.wav"), shorter = dir_.Path("short.wav");
+    fixtures::WriteToneWav(longer, 44100, 2, 16, 1000);
+    fixtures::WriteToneWav(shorter, 44100, 2, 16, 100);
+    ASSERT_EQ(PlayMusicFile(longer.c_str(), MUSIC_ONCE), 0);
+    for (int i = 0; i < 5; ++i) PresentScreen();
+    ASSERT_EQ(PlayMusicFile(shorter.c_str(), MUSIC_ONCE), 0);
+    EXPECT_EQ(SetMusicVolume(50), 0);
+    EXPECT_EQ(FramesUntilMusicStops(100), 6);  // the short one, from its start
+    ASSERT_EQ(PlayMusicFile(longer.c_str(), MUSIC_LOOP), 0);
+    EXPECT_EQ(PlayMusicFile(dir_.Path("missing.wav").c_str(), MUSIC_LOOP), -1);
+    EXPECT_EQ(IsMusicPlaying(), 0);
+}
+
+TEST_F(AudioTest, WavFormats) {
+    struct Case {
+        int rate, channels, bits;
+    };
+    const Case cases[] = {{44100, 2, 16}, {44100, 1, 16}, {22050, 2, 8}, {11025, 1, 8}, {48000, 2, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " " << c.channels << " " << c.bits);
+        std::string path = dir_.Path("f.wav");
+        fixtures::WriteToneWav(path, c.rate, c.channels, c.bits, 200);
+        int h = LoadSoundFile(path.c_str(), 3, -1);
+        ASSERT_GT(h, 0);
+        PlaySoundHandle(h, 1, 1);
+        int frames = 0;
+        while (IsSoundHandlePlaying(h) == 1 && frames < 100) {
+            PresentScreen();
+            ++frames;
+        }
+        EXPECT_EQ(frames, 12);  // 200 ms whatever the rate
+        ASSERT_EQ(PlayMusicFile(path.c_str(), MUSIC_ONCE), 0);
+        EXPECT_EQ(FramesUntilMusicStops(100), 12);
+    }
+}
+
+TEST_F(AudioTest, OggVorbisSoundAndMusic) {
+    std::string path = dir_.Path("o.ogg");
+    if (!fixtures::WriteToneOgg(path, 44100, 2, 300)) GTEST_SKIP() << "no Vorbis encoder";
+    int h = LoadSoundFile(path.c_str(), 3, -1);
+    ASSERT_GT(h, 0);
+    PlaySoundHandle(h, 1, 1);
+    int frames = 0;
+    while (IsSoundHandlePlaying(h) == 1 && frames < 100) {
+        PresentScreen();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 18);  // 300 ms
+    ASSERT_EQ(PlayMusicFile(path.c_str(), MUSIC_ONCE), 0);
+    EXPECT_EQ(FramesUntilMusicStops(100), 18);
+    ASSERT_EQ(PlayMusicFile(path.c_str(), MUSIC_LOOP), 0);
+    EXPECT_EQ(FramesUntilMusicStops(60), -1);
+    // A mono file at another rate is content-recognised too, whatever its name.
+    std::string mono = dir_.Path("mono.wav");
+    ASSERT_TRUE(fixtures::WriteToneOgg(mono, 22050, 1, 200));
+    ASSERT_EQ(PlayMusicFile(mono.c_str(), MUSIC_ONCE), 0);
+    EXPECT_EQ(FramesUntilMusicStops(100), 12);
+}
+
+TEST_F(AudioTest, CorruptAndTruncatedFilesFail) {
+    std::vector<std::int16_t> tone(2000, 1000);
+    std::vector<unsigned char> wav = fixtures::WavBytes(8000, 1, 16, tone);
+    auto cut = [](std::vector<unsigned char> v, std::size_t n) { v.resize(std::min(n, v.size())); return v; };
+    auto patch = [](std::vector<unsigned char> v, std::size_t at, unsigned char b) { v[at] = b; return v; };
+    std::string oggPath = dir_.Path("good.ogg");
+    bool haveOgg = fixtures::WriteToneOgg(oggPath, 44100, 2, 300);
+    std::vector<unsigned char> ogg = haveOgg ? fixtures::ReadBytes(oggPath) : std::vector<unsigned char> {};
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+    };
+    std::vector<Case> cases = {
+        {"empty", {}},
+        {"text", {'R', 'I', 'F', 'X', 'x', 'x'}},
+        {"riff only", cut(wav, 12)},
+        {"fmt cut", cut(wav, 30)},
+        {"no data chunk", cut(wav, 36)},
+        {"data cut short", cut(wav, wav.size() - 100)},
+        {"24-bit", patch(wav, 34, 24)},
+        {"compressed format", patch(wav, 20, 2)},
+        {"three channels", patch(wav, 22, 3)},
+    };
+    if (haveOgg) {
+        cases.push_back({"ogg header only", cut(ogg, 30)});
+        cases.push_back({"ogg setup cut", cut(ogg, 200)});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir_.Path("bad");
+        fixtures::WriteBytes(path, c.bytes);
+        EXPECT_EQ(LoadSoundFile(path.c_str(), 3, -1), -1);
+        EXPECT_EQ(PlayMusicFile(path.c_str(), MUSIC_LOOP), -1);
+        EXPECT_EQ(IsMusicPlaying(), 0);
+    }
+}

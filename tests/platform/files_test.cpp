@@ -1,0 +1,187 @@
+// The plain file set and the data-file operations over the file table.
+#include "tests/platform/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using fixtures::TempDir;
+
+namespace {
+
+std::vector<unsigned char> Sequence(int n) {
+    std::vector<unsigned char> v(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i + 1);
+    return v;
+}
+
+}  // namespace
+
+TEST(PlainRead, ReadsWholeElementsOnly) {
+    TempDir dir;
+    std::string path = dir.Path("ten.bin");
+    fixtures::WriteBytes(path, Sequence(10));
+    struct Case {
+        std::size_t size, count;
+        std::int64_t expectResult, expectPos;
+        bool expectEof;
+    };
+    // A 10-byte file read from the start.
+    const Case cases[] = {
+        {1, 10, 10, 10, false},  // all of it, byte elements
+        {4, 3, 2, 8, false},     // two whole 4-byte elements fit, the third does not
+        {10, 1, 1, 10, false},   // the whole file as one element
+        {11, 1, 0, 0, true},     // one element larger than the file: nothing
+        {3, 0, 0, 0, false},     // nothing asked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " count " << c.count);
+        KitFile h = PlainOpen(path.c_str(), 0, 1);
+        ASSERT_NE(h, 0u);
+        unsigned char buf[64] = {};
+        EXPECT_EQ(PlainRead(buf, c.size, c.count, h), c.expectResult);
+        EXPECT_EQ(PlainTell(h), c.expectPos);
+        EXPECT_EQ(PlainEof(h), c.expectEof ? -1 : 0);
+        if (c.expectResult > 0) {
+            EXPECT_EQ(buf[0], 1);
+        }
+        PlainClose(h);
+    }
+}
+
+TEST(PlainRead, EndOfFileFlagSetByAShortReadAndClearedBySeek) {
+    TempDir dir;
+    std::string path = dir.Path("six.bin");
+    fixtures::WriteBytes(path, Sequence(6));
+    KitFile h = PlainOpen(path.c_str(), 0, 1);
+    ASSERT_NE(h, 0u);
+    unsigned char buf[8] = {};
+    EXPECT_EQ(PlainRead(buf, 4, 1, h), 1);
+    EXPECT_EQ(PlainEof(h), 0);
+    // Two bytes remain: a 4-byte element reads nothing and keeps the position.
+    EXPECT_EQ(PlainRead(buf, 4, 1, h), 0);
+    EXPECT_EQ(PlainEof(h), -1);
+    EXPECT_EQ(PlainTell(h), 4);
+    EXPECT_EQ(PlainSeek(h, 1, 0), 0);
+    EXPECT_EQ(PlainEof(h), 0);
+    EXPECT_EQ(PlainRead(buf, 1, 8, h), 5);
+    EXPECT_EQ(buf[0], 2);
+    EXPECT_EQ(PlainSeek(h, -2, 2), 0);
+    EXPECT_EQ(PlainTell(h), 4);
+    EXPECT_EQ(PlainSeek(h, -100, 1), -1);  // before the start: refused
+    PlainClose(h);
+}
+
+TEST(PlainOpen, RefusesMissingFilesAndDirectories) {
+    TempDir dir;
+    EXPECT_EQ(PlainOpen(dir.Path("none").c_str(), 0, 1), 0u);
+    EXPECT_EQ(PlainOpen(dir.dir().c_str(), 0, 1), 0u);
+    EXPECT_EQ(PlainOpen(nullptr, 0, 1), 0u);
+}
+
+TEST(DataFiles, SizeOpenReadClose) {
+    fixtures::HeadlessKit kit;
+    ASSERT_TRUE(kit.ok());
+    TempDir dir;
+    std::string path = dir.Path("stage.bin");
+    fixtures::WriteBytes(path, Sequence(300));
+    EXPECT_EQ(GetDataFileSize(path.c_str()), 300);
+    EXPECT_EQ(GetDataFileSize(dir.Path("missing").c_str()), -1);
+    KitFile h = OpenDataFile(path.c_str());
+    ASSERT_NE(h, 0u);
+    std::vector<unsigned char> buf(300);
+    EXPECT_EQ(ReadDataFile(buf.data(), 300, h), 1);
+    EXPECT_EQ(buf, Sequence(300));
+    EXPECT_EQ(CloseDataFile(h), 0);
+    EXPECT_EQ(OpenDataFile(dir.Path("missing").c_str()), 0u);
+}
+
+TEST(DataFiles, MissingFileIsNeverRead) {
+    // A missing stage gives size -1 and handle 0: the read must leave the buffer alone.
+    fixtures::HeadlessKit kit;
+    ASSERT_TRUE(kit.ok());
+    unsigned char buf[16];
+    std::memset(buf, 0xAB, sizeof(buf));
+    struct Case {
+        int size;
+        KitFile handle;
+    };
+    TempDir dir;
+    std::string path = dir.Path("x.bin");
+    fixtures::WriteBytes(path, Sequence(16));
+    KitFile live = OpenDataFile(path.c_str());
+    const Case cases[] = {{-1, 0}, {16, 0}, {0, live}, {-1, live}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadDataFile(buf, c.size, c.handle), 0);
+        for (unsigned char b : buf) ASSERT_EQ(b, 0xAB);
+    }
+    CloseDataFile(live);
+}
+
+namespace {
+int layerInits = 0, layerTerms = 0;
+std::string layerExt, layerKey = "unset";
+int CountingOpenCalls = 0;
+KitFile CountingOpen(const char* path, int mode, int flag) {
+    ++CountingOpenCalls;
+    return PlainOpen(path, mode, flag);
+}
+}  // namespace
+
+TEST(ArchiveLayer, InstalledByInitKitAndForwardedTo) {
+    static FileFunctionTable table = plainFileFunctions;
+    table.open = CountingOpen;
+    static const ArchiveLayer layer = {
+        [] { return ++layerInits, 0; },
+        [] { return ++layerTerms, 0; },
+        [](const char* e) { return layerExt = e ? e : "(null)", 0; },
+        [](const char* k) { return layerKey = k ? k : "(null)", 0; },
+        &table,
+    };
+    layerInits = layerTerms = CountingOpenCalls = 0;
+    RegisterArchiveLayer(&layer);
+    {
+        fixtures::HeadlessKit kit;
+        ASSERT_TRUE(kit.ok());
+        EXPECT_EQ(layerInits, 1);
+        EXPECT_EQ(&CurrentFileFunctions(), &table);
+        SetArchiveFileExtension("akn");
+        SetArchiveKey(nullptr);
+        EXPECT_EQ(layerExt, "akn");
+        EXPECT_EQ(layerKey, "(null)");
+        TempDir dir;
+        std::string path = dir.Path("d.bin");
+        fixtures::WriteBytes(path, Sequence(4));
+        EXPECT_EQ(GetDataFileSize(path.c_str()), 4);
+        EXPECT_EQ(CountingOpenCalls, 1);
+        SetArchiveUse(0);
+        EXPECT_EQ(&CurrentFileFunctions(), &plainFileFunctions);
+        SetArchiveUse(1);
+        EXPECT_EQ(&CurrentFileFunctions(), &table);
+    }
+    EXPECT_EQ(layerTerms, 1);
+    RegisterArchiveLayer(nullptr);
+    InstallFileFunctions();
+    EXPECT_EQ(&CurrentFileFunctions(), &plainFileFunctions);
+}
+
+TEST(PlainFind, ListsMatchingEntries) {
+    TempDir dir;
+    fixtures::WriteBytes(dir.Path("a.stg"), Sequence(3));
+    fixtures::WriteBytes(dir.Path("b.stg"), Sequence(5));
+    fixtures::WriteBytes(dir.Path("c.txt"), Sequence(1));
+    FindFileInfo info {};
+    KitFind f = PlainFindFirst((dir.dir() + "/*.stg").c_str(), &info);
+    ASSERT_NE(f, -1);
+    int found = 1;
+    std::uint32_t total = info.sizeLow;
+    while (PlainFindNext(f, &info) == 0) {
+        ++found;
+        total += info.sizeLow;
+        EXPECT_EQ(info.isDirectory, 0);
+    }
+    EXPECT_EQ(PlainFindClose(f), 0);
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(total, 8u);
+    EXPECT_EQ(PlainFindFirst((dir.dir() + "/*.none").c_str(), &info), -1);
+}
