@@ -256,6 +256,13 @@ void CaptureFrame() {
                     kScreenW * 4);
 }
 
+// The virtual clock wraps like the real one: 32-bit, two's complement.
+void AdvanceVirtualClock(int ms) {
+    KitState& k = Kit();
+    k.virtualClock = static_cast<int>(static_cast<std::uint32_t>(k.virtualClock) + static_cast<std::uint32_t>(ms));
+    AudioAdvanceMilliseconds(ms);
+}
+
 }  // namespace
 
 bool DrawLogOn() { return Kit().headless && Kit().options.logDraws; }
@@ -371,8 +378,7 @@ int PresentScreen() {
     if (k.headless) {
         CaptureFrame();
         k.presentCount++;
-        k.virtualClock += k.options.frameMilliseconds;
-        AudioAdvanceMilliseconds(k.options.frameMilliseconds);
+        AdvanceVirtualClock(k.options.frameMilliseconds);
     } else {
         SDL_RenderPresent(k.renderer);
         k.presentCount++;
@@ -397,8 +403,7 @@ int WaitMilliseconds(int milliseconds) {
     if (milliseconds <= 0) return 0;
     if (k.headless) {
         KitLock();
-        k.virtualClock += milliseconds;
-        AudioAdvanceMilliseconds(milliseconds);
+        AdvanceVirtualClock(milliseconds);
         KitUnlock();
         return 0;
     }
