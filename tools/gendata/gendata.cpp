@@ -23,35 +23,84 @@ std::uint32_t Fnv1a(const std::string& text) {
     return h;
 }
 
-// Labels every 100-pixel block with its corner so that a screenshot of any
-// region tells where in the picture it came from.
-void DrawCoordinates(Canvas& c, Rgba ink, Rgba plate) {
+struct Palette {
+    Rgba fill, grid10, grid20, edge, ink, plate;
+};
+
+struct Rect {
+    int x, y, w, h;
+};
+
+bool Intersects(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool MeetsBand(const PictureSpec& spec, const Rect& r) {
+    for (const CellBand& b : spec.cells)
+        if (Intersects(r, {b.x, b.y, b.width, b.height})) return true;
+    return false;
+}
+
+// Labels every 100-pixel block outside the cell bands with its corner, so
+// that a screenshot of any region tells where in the picture it came from.
+void DrawCoordinates(Canvas& c, const PictureSpec& spec, const Palette& p) {
     for (int y = 0; y + LABEL_HEIGHT < c.height; y += 100)
         for (int x = 0; x < c.width; x += 100) {
             if (x == 0 && y == 0) continue;  // the name goes there
             std::string text = std::to_string(x) + "," + std::to_string(y);
-            if (x + 2 + LabelWidth(text, 1) <= c.width) DrawLabel(c, x + 2, y + 2, text, 1, ink, plate);
+            Rect r{x + 2, y + 2, LabelWidth(text, 1), LABEL_HEIGHT};
+            if (r.x + r.w <= c.width && !MeetsBand(spec, r)) DrawLabel(c, r.x, r.y, text, 1, p.ink, p.plate);
         }
 }
 
-// Outlines each cell, writes its index and a bar whose length follows the
-// column, so that animation frames (laid out along rows) differ visibly.
-void DrawCells(Canvas& c, int cellW, int cellH, Rgba edge, Rgba bar, Rgba ink, Rgba plate) {
-    int cols = c.width / cellW, rows = c.height / cellH;
+void DrawDigitCell(Canvas& c, int x, int y, int w, int h, int digit, const Palette& p) {
+    c.FillRect(x, y, w, h, p.plate);
+    bool outline = w >= 9 && h >= 11;
+    if (outline) c.FrameRect(x, y, w, h, p.edge);
+    // The glyph alone, centred; DrawLabel's plate would not fit small cells.
+    Canvas glyph(LabelWidth("0", 1), LABEL_HEIGHT, p.plate);
+    DrawLabel(glyph, 0, 0, std::to_string(digit), 1, p.ink, p.plate);
+    int gx = x + (w - 5) / 2, gy = y + (h - 7) / 2;
+    for (int yy = 0; yy < 7; ++yy)
+        for (int xx = 0; xx < 5; ++xx)
+            if (gx + xx < x + w && gy + yy < y + h) c.Set(gx + xx, gy + yy, glyph.Get(1 + xx, 1 + yy));
+}
+
+void DrawBand(Canvas& c, const CellBand& band, const Palette& p) {
+    int cols = band.width / band.cellWidth, rows = band.height / band.cellHeight;
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col) {
-            int x = col * cellW, y = row * cellH;
-            c.FrameRect(x, y, cellW, cellH, edge);
-            int barMax = cellW - 2;
-            int barLen = cols > 1 ? barMax * (col + 1) / cols : barMax;
-            int barH = cellH >= 20 ? 2 : 1;
-            c.FillRect(x + 1, y + cellH - 1 - barH, barLen, barH, bar);
+            int x = band.x + col * band.cellWidth, y = band.y + row * band.cellHeight;
+            int w = band.cellWidth, h = band.cellHeight;
+            if (band.digits) {
+                DrawDigitCell(c, x, y, w, h, col % 10, p);
+                continue;
+            }
+            c.FrameRect(x, y, w, h, p.edge);
+            int barH = h >= 20 ? 2 : 1;
+            int barLen = cols > 1 ? (w - 2) * (col + 1) / cols : w - 2;
+            c.FillRect(x + 1, y + h - 1 - barH, barLen, barH, p.edge);
             std::string index = std::to_string(row * cols + col);
-            int scale = (cellW >= 80 && cellH >= 40) ? 2 : 1;
-            int w = LabelWidth(index, scale);
-            if (w + 2 <= cellW && LABEL_HEIGHT * scale + 2 + barH <= cellH)
-                DrawLabel(c, x + cellW - w - 1, y + 1, index, scale, ink, plate);
+            int scale = (w >= 80 && h >= 40) ? 2 : 1;
+            int lw = LabelWidth(index, scale);
+            if (lw + 2 <= w && LABEL_HEIGHT * scale + 2 + barH <= h)
+                DrawLabel(c, x + w - lw - 1, y + 1, index, scale, p.ink, p.plate);
         }
+}
+
+// The file name goes at the top left, else at the bottom left, wherever no
+// cells lie; else inside the first cell when it has room beside its index.
+void DrawName(Canvas& c, const PictureSpec& spec, const Palette& p) {
+    int w = LabelWidth(spec.path, 1);
+    if (w + 4 > c.width || LABEL_HEIGHT + 4 > c.height) return;
+    for (Rect r : {Rect{2, 2, w, LABEL_HEIGHT}, Rect{2, c.height - LABEL_HEIGHT - 2, w, LABEL_HEIGHT}})
+        if (!MeetsBand(spec, r)) {
+            DrawLabel(c, r.x, r.y, spec.path, 1, p.ink, p.plate);
+            return;
+        }
+    const CellBand& first = spec.cells.front();
+    if (!first.digits && w + 24 <= first.cellWidth && LABEL_HEIGHT + 4 <= first.cellHeight)
+        DrawLabel(c, first.x + 2, first.y + 2, spec.path, 1, p.ink, p.plate);
 }
 
 std::vector<std::int16_t> Synthesize(const SoundSpec& s) {
@@ -91,22 +140,20 @@ std::vector<std::int16_t> Synthesize(const SoundSpec& s) {
 
 Canvas PaintPicture(const PictureSpec& spec) {
     int hue = int(Fnv1a(spec.path) % 360);
-    Rgba fill = HsvColour(hue, 0.6, 0.45, COLOUR_FLOOR);
-    Rgba grid10 = HsvColour(hue, 0.5, 0.65, COLOUR_FLOOR);
-    Rgba grid20 = HsvColour(hue, 0.35, 0.9, COLOUR_FLOOR);
-    Rgba edge = HsvColour(hue + 180, 0.4, 1.0, COLOUR_FLOOR);
-    Rgba ink = HsvColour(0, 0.0, 0.97, COLOUR_FLOOR);
-    Rgba plate = HsvColour(hue, 0.7, 0.25, COLOUR_FLOOR);
-
-    Canvas c(spec.width, spec.height, fill);
-    for (int x = 0; x < c.width; x += 10) c.FillRect(x, 0, 1, c.height, x % 20 ? grid10 : grid20);
-    for (int y = 0; y < c.height; y += 10) c.FillRect(0, y, c.width, 1, y % 20 ? grid10 : grid20);
-    if (spec.cellWidth > 0)
-        DrawCells(c, spec.cellWidth, spec.cellHeight, edge, edge, ink, plate);
-    else
-        DrawCoordinates(c, ink, plate);
-    if (LabelWidth(spec.path, 1) + 4 <= c.width && LABEL_HEIGHT + 4 <= c.height)
-        DrawLabel(c, 2, 2, spec.path, 1, ink, plate);
+    Palette p{
+        HsvColour(hue, 0.6, 0.45, COLOUR_FLOOR),       // fill
+        HsvColour(hue, 0.5, 0.65, COLOUR_FLOOR),       // 10-px grid
+        HsvColour(hue, 0.35, 0.9, COLOUR_FLOOR),       // 20-px grid
+        HsvColour(hue + 180, 0.4, 1.0, COLOUR_FLOOR),  // cell edges and bars
+        HsvColour(0, 0.0, 0.97, COLOUR_FLOOR),         // text
+        HsvColour(hue, 0.7, 0.25, COLOUR_FLOOR),       // text plates
+    };
+    Canvas c(spec.width, spec.height, p.fill);
+    for (int x = 0; x < c.width; x += 10) c.FillRect(x, 0, 1, c.height, x % 20 ? p.grid10 : p.grid20);
+    for (int y = 0; y < c.height; y += 10) c.FillRect(0, y, c.width, 1, y % 20 ? p.grid10 : p.grid20);
+    for (const CellBand& band : spec.cells) DrawBand(c, band, p);
+    DrawCoordinates(c, spec, p);
+    DrawName(c, spec, p);
     return c;
 }
 

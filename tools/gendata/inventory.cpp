@@ -6,11 +6,29 @@ namespace gendata {
 
 namespace {
 
-PictureSpec Png(const char* path, int w, int h, int cellW = 0, int cellH = 0) {
-    return {path, w, h, PictureFormat::Png, cellW, cellH};
+PictureSpec Png(const char* path, int w, int h, std::vector<CellBand> cells = {}) {
+    return {path, w, h, PictureFormat::Png, std::move(cells)};
 }
 
-PictureSpec Jpeg(const char* path, int w, int h) { return {path, w, h, PictureFormat::Jpeg}; }
+// A picture cut wholly into cells of one size.
+PictureSpec Sheet(const char* path, int w, int h, int cellW, int cellH) {
+    return Png(path, w, h, {{0, 0, w, h, cellW, cellH}});
+}
+
+PictureSpec Jpeg(const char* path, int w, int h) { return {path, w, h, PictureFormat::Jpeg, {}}; }
+
+// The heroine, Dimeta and Talsi share a layout: 30 x 50 body frames in two
+// rows, then rows of 80 x 80 strike, trail and death frames. Lusk and Pellin
+// use rows of 80 x 80 frames; Pellin's sheet also holds a charge aura.
+PictureSpec SmallFrameSheet(const char* path) {
+    return Png(path, 800, 608, {{0, 0, 800, 100, 30, 50}, {0, 100, 640, 240, 80, 80}});
+}
+
+PictureSpec LargeFrameSheet(const char* path, bool aura) {
+    std::vector<CellBand> cells = {{0, 0, 800, 480, 80, 80}};
+    if (aura) cells.push_back({0, 483, 299, 118, 299, 118});
+    return Png(path, 800, 608, cells);
+}
 
 struct TileSize {
     const char* name;
@@ -56,13 +74,15 @@ std::vector<PictureSpec> Pictures() {
         Png("gsx/font2.png", 640, 600),
         Png("gsx/font3.png", 640, 520),
         Png("gsx/font4.png", 640, 520),
-        Png("gsx/num.png", 90, 55, 9, 11),
-        Png("gsx/ui1.png", 800, 605),
+        // Digit rows of 9 x 11 (digit d in column d), HUD icons in row 4.
+        Png("gsx/num.png", 90, 55, {{0, 0, 90, 44, 9, 11, true}, {0, 44, 90, 11, 9, 11}}),
+        // Holds the small digits, 6 x 12 from (209, 104).
+        Png("gsx/ui1.png", 800, 605, {{209, 104, 60, 12, 6, 12, true}}),
         Png("gsx/ui2.png", 800, 600),
         Png("gsx/ui3.png", 800, 600),
         Png("gsx/ui4.png", 800, 600),
-        Png("gsx/message1.png", 590, 690, 590, 23),
-        Png("gsx/message2.png", 590, 575, 590, 23),
+        Sheet("gsx/message1.png", 590, 690, 590, 23),
+        Sheet("gsx/message2.png", 590, 575, 590, 23),
         Png("gsx/01.png", 567, 437),
         Png("gsx/02.png", 100, 1250),
         Png("csx/a/01.png", 200, 200),
@@ -70,15 +90,15 @@ std::vector<PictureSpec> Pictures() {
         Png("csx/a/03.png", 801, 1000),
         Png("gsx/ch02.png", 250, 60),
         Png("gsx/en.png", 630, 460),
-        Png("gsx/1up.png", 60, 20, 20, 20),
+        Sheet("gsx/1up.png", 60, 20, 20, 20),
         Png("gsx/sou.png", 292, 374),
         Png("gsx/tr_all_01.png", 640, 104),
         Png("gsx/tr_all_04.png", 677, 330),
         Png("gsx/cursor.png", 800, 600),
         Png("gsx/etc1.png", 800, 600),
         Png("gsx/fire.png", 20, 20),
-        Png("gsx/exp_01.png", 640, 640, 160, 160),
-        Png("gsx/exp.png", 768, 384, 96, 96),
+        Sheet("gsx/exp_01.png", 640, 640, 160, 160),
+        Sheet("gsx/exp.png", 768, 384, 96, 96),
         Png("gsx/op.png", 800, 600),
         Png("gsx/name.png", 800, 600),
         Png("gsx/stage_type.png", 680, 475),
@@ -86,22 +106,22 @@ std::vector<PictureSpec> Pictures() {
         Png("gsx/norvek1.png", 600, 800),
         Png("gsx/ori_sele.png", 800, 600),
         Png("gsx/all_01.png", 704, 703),
-        Png("gsx/char_name.png", 400, 400, 400, 50),
+        Sheet("gsx/char_name.png", 400, 400, 400, 50),
         Png("gsx/room.png", 800, 622),
         Png("gsx/room2.png", 800, 600),
         Png("gsx/ending.png", 800, 600),
-        Png("gsx/end_talk.png", 800, 1260, 800, 60),
-        Png("gsx/staff_roll.png", 400, 1200, 400, 100),
+        Sheet("gsx/end_talk.png", 800, 1260, 800, 60),
+        Sheet("gsx/staff_roll.png", 400, 1200, 400, 100),
         Jpeg("gsx/sky.jpg", 800, 1200),
         Png("gsx/user.png", 766, 600),
-        Png("gsx/user_name.png", 300, 960, 300, 30),
+        Sheet("gsx/user_name.png", 300, 960, 300, 30),
         Jpeg("gsx/check4.jpg", 40, 40),
         // Character sheets.
-        Png("gsx/m01.png", 800, 608),
-        Png("gsx/dimeta.png", 800, 608),
-        Png("gsx/talsi.png", 800, 608),
-        Png("gsx/lusk.png", 800, 608),
-        Png("gsx/pellin.png", 800, 608),
+        SmallFrameSheet("gsx/m01.png"),
+        SmallFrameSheet("gsx/dimeta.png"),
+        SmallFrameSheet("gsx/talsi.png"),
+        LargeFrameSheet("gsx/lusk.png", false),
+        LargeFrameSheet("gsx/pellin.png", true),
         // Character endings.
         Png("gsx/omake.png", 800, 600),
         Png("gsx/end_tals.png", 800, 600),
@@ -122,7 +142,8 @@ std::vector<PictureSpec> Pictures() {
         for (const TileSize& t : TILES) {
             char path[32];
             std::snprintf(path, sizeof path, "csx/%d/%s", world, t.name);
-            list.push_back(Png(path, t.width, t.height, t.cellWidth, t.cellHeight));
+            list.push_back(t.cellWidth ? Sheet(path, t.width, t.height, t.cellWidth, t.cellHeight)
+                                       : Png(path, t.width, t.height));
         }
     return list;
 }

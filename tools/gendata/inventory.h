@@ -9,13 +9,21 @@ namespace gendata {
 
 enum class PictureFormat { Png, Jpeg };
 
+// A rectangle of a picture cut into equal cells: sprite frames, text strips
+// or digits. Cells are outlined and numbered, and a bar whose length follows
+// the column makes animation frames differ visibly. Digit cells show the
+// digit of their column instead, so numbers drawn from them read right.
+struct CellBand {
+    int x, y, width, height;
+    int cellWidth, cellHeight;
+    bool digits = false;
+};
+
 struct PictureSpec {
     std::string path;
     int width, height;
     PictureFormat format;
-    // Sprite-sheet cells (0: the picture is not cut into cells). Cells are
-    // outlined and numbered so that animation frames differ visibly.
-    int cellWidth = 0, cellHeight = 0;
+    std::vector<CellBand> cells;  // empty: a plain picture
 };
 
 struct SoundSpec {
