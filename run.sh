@@ -13,8 +13,8 @@ if [ -e gsx/check4.jpg ] || [ -e gsx.akn ]; then
   exec "$HERE/build/core/vellamore"
 fi
 PLAY="$HERE/build/play"
-if [ ! -e "$PLAY/gsx/check4.jpg" ]; then
-  "$HERE/build/tools/gendata/gendata" "$PLAY"
-fi
+# Regenerated every time (it takes a moment) so that it follows the
+# generator; the settings, progress and user stages kept there stay.
+"$HERE/build/tools/gendata/gendata" "$PLAY"
 cd "$PLAY"
 exec "$HERE/build/core/vellamore"
