@@ -282,6 +282,23 @@ TEST(StageWalk, EveryDefinedCodeOccursSomewhere) {
     for (int code : DefinedCodes()) EXPECT_TRUE(seen.count(code)) << "code " << code << " never placed";
 }
 
+// The game's pools drop whatever does not fit: 2000 stage objects, 40
+// enemies, 100 lights.
+TEST(StageWalk, StagesFitThePools) {
+    for (const std::string& path : StagePaths()) {
+        SCOPED_TRACE(path);
+        int objects = 0, enemies = 0, lights = 0;
+        for (const Cell& c : Load(path).cells) {
+            objects += c.code <= 100 && !IsStart(c.code);
+            enemies += IsEnemy(c.code);
+            lights += c.code >= 201;
+        }
+        EXPECT_LE(objects, 2000);
+        EXPECT_LE(enemies, 40);
+        EXPECT_LE(lights, 100);
+    }
+}
+
 TEST(StageWalk, SizeTypesDarknessAndTimeLimitsVary) {
     std::set<int> sizes, darkness;
     for (const std::string& path : StagePaths()) {

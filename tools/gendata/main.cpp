@@ -1,13 +1,26 @@
-// gendata OUTDIR: writes the placeholder data set into OUTDIR.
+// gendata OUTDIR: writes the placeholder data set into OUTDIR as loose files.
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "gendata.h"
 
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: gendata OUTDIR\n");
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: gendata OUTDIR\n");
-        return 2;
+    std::string outDir;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (!arg.empty() && arg[0] == '-') return Usage();  // no options yet
+        if (!outDir.empty()) return Usage();
+        outDir = arg;
     }
-    return gendata::WritePlaceholderSet(argv[1]) ? 0 : 1;
+    if (outDir.empty()) return Usage();
+    return gendata::WritePlaceholderSet(outDir) ? 0 : 1;
 }
