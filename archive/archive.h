@@ -8,8 +8,6 @@
 // its first ARCHIVE_KEY_BYTES characters count; the packer scrambles the
 // game's archives with the same text.
 inline constexpr const char* ARCHIVE_KEY_SETTING = "vellamore-k1";
-// The extension the game sets with SetArchiveFileExtension.
-inline constexpr const char* ARCHIVE_EXTENSION_SETTING = "akn";
 
 // The layer that the start-up registers with RegisterArchiveLayer before InitKit.
 const ArchiveLayer* ArchiveLayerFunctions();

@@ -3,8 +3,6 @@
 
 // The window caption, in Shift-JIS.
 extern const char WINDOW_CAPTION[];
-// The archive key setting; the data archives are made with the same text.
-extern const char ARCHIVE_KEY[];
 
 // Runs the handler of the current game state with this frame's pad value.
 void RunStateHandler(unsigned int frameBits);

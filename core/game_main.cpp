@@ -1,5 +1,6 @@
 #include "core/game_main.h"
 
+#include "archive/archive.h"
 #include "core/assets.h"
 #include "core/frame_loop.h"
 #include "core/input.h"
@@ -13,7 +14,6 @@
 // "ヴェラモア　～Vellamore～   ver1.5.2"
 const char WINDOW_CAPTION[] =
     "\x83\x94\x83\x46\x83\x89\x83\x82\x83\x41\x81\x40\x81\x60Vellamore\x81\x60   ver1.5.2";
-const char ARCHIVE_KEY[] = "vellamore-k1";
 
 namespace {
 // Set once the loop has met one of its ends; every later pass returns at once.
@@ -33,11 +33,13 @@ int GameStartup() {
     SetWindowIconResource(101);
 
     stateInitialised = 0;
+    // Every file the kit opens goes through the archive layer from InitKit on.
+    RegisterArchiveLayer(ArchiveLayerFunctions());
     if (InitKit() == -1) return -1;
     // InitKit clears the archive manager, so the archive settings follow it.
     SetArchiveUse(1);
     SetArchiveFileExtension("akn");
-    SetArchiveKey(ARCHIVE_KEY);
+    SetArchiveKey(ARCHIVE_KEY_SETTING);
 
     LoadProgress();
     PrepareProgress();
