@@ -1,0 +1,71 @@
+// Runs the real game headless on the placeholder data in a temporary working
+// directory: many games can run one after another in one test process.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+
+struct GameSetup {
+    // Data files left out of the working directory, such as "gsx/check4.jpg".
+    std::set<std::string> omit;
+    // Data folders copied instead of linked, so a test may replace files in
+    // them (e.g. "bin" to write its own stages over bin/bin01).
+    std::set<std::string> copy;
+    bool logDraws = false;
+};
+
+class TestGame {
+public:
+    explicit TestGame(const GameSetup& setup = GameSetup());
+    ~TestGame();
+    TestGame(const TestGame&) = delete;
+    TestGame& operator=(const TestGame&) = delete;
+
+    // The working directory of the game and paths inside it.
+    const std::string& Dir() const { return dir_; }
+    std::string Path(const std::string& relative) const { return dir_ + "/" + relative; }
+    void WriteFile(const std::string& relative, const std::vector<std::uint8_t>& bytes) const;
+    // The file's bytes; empty when it does not exist.
+    std::vector<std::uint8_t> ReadFile(const std::string& relative) const;
+    bool FileExists(const std::string& relative) const;
+
+    // Resets every game and platform global, enters the working directory
+    // and runs the start-up. Returns GameStartup's result.
+    int Start();
+    // Runs frames holding the given pad bits; stops early once the loop has
+    // ended. Returns the number of frames run.
+    int Step(int bits = 0, int frames = 1);
+    // Holds the pad bits until the predicate holds (checked after each
+    // frame), at most maxFrames; true when it held.
+    template <typename Predicate>
+    bool StepUntil(Predicate done, int bits, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (Step(bits) == 0) return done();
+            if (done()) return true;
+        }
+        return false;
+    }
+    void SetEscape(bool held);
+    void CloseWindow();
+    bool Ended() const { return ended_; }
+    int Frames() const { return frames_; }
+
+    // The draw log since the last ClearLog (logDraws must be set).
+    const std::vector<DrawLogEntry>& Log() const;
+    void ClearLog();
+    std::uint32_t Pixel(int x, int y) const;  // 0xRRGGBBAA of the last frame
+
+private:
+    void Finish();
+
+    std::string dir_;
+    std::string previousDir_;
+    bool logDraws_;
+    bool started_ = false;
+    bool ended_ = false;
+    int frames_ = 0;
+};
