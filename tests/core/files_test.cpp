@@ -1,0 +1,204 @@
+// The settings and progress files: layouts, first start, unlock derivation
+// and saves that never lose the previous file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/records.h"
+#include "core/save_files.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(ProgressFile, FirstStartWritesAZeroRecordWithTheRankingReady) {
+    TestGame game;
+    ASSERT_EQ(game.Start(), 0);
+    const Bytes data = game.ReadFile("data.dat");
+    ASSERT_EQ(data.size(), 150u);
+    for (size_t i = 0; i < data.size(); ++i) EXPECT_EQ(data[i], i == 69 ? 1 : 0) << "byte " << i;
+    EXPECT_FALSE(game.FileExists("setting.dat"));
+    EXPECT_FALSE(game.FileExists("data.dat.tmp"));
+}
+
+struct UnlockCase {
+    const char* name;
+    int allStatus;  // status of every story stage
+    int lastStatus; // status of stage 50 (overrides)
+    int readyBefore, clearedBefore, selectBefore;
+    int clearedAfter, selectAfter;
+};
+
+TEST(ProgressFile, UnlockBytesAreDerivedFromTheStatuses) {
+    const UnlockCase cases[] = {
+        {"all coins everywhere", 2, 2, 1, 0, 0, 1, 1},
+        {"one stage without all coins", 2, 1, 1, 0, 0, 0, 0},
+        {"game cleared opens the select", 1, 1, 1, 1, 0, 1, 1},
+        {"nothing cleared stays locked", 0, 0, 1, 0, 0, 0, 0},
+        {"unlocks are never taken back", 0, 0, 1, 1, 1, 1, 1},
+    };
+    for (const UnlockCase& c : cases) {
+        TestGame game;
+        Bytes data(150, 0);
+        for (int s = 1; s <= 50; ++s) data[s] = static_cast<std::uint8_t>(c.allStatus);
+        data[50] = static_cast<std::uint8_t>(c.lastStatus);
+        data[69] = static_cast<std::uint8_t>(c.readyBefore);
+        data[70] = static_cast<std::uint8_t>(c.clearedBefore);
+        data[71] = static_cast<std::uint8_t>(c.selectBefore);
+        game.WriteFile("data.dat", data);
+        ASSERT_EQ(game.Start(), 0);
+        const Bytes saved = game.ReadFile("data.dat");
+        ASSERT_EQ(saved.size(), 150u) << c.name;
+        EXPECT_EQ(saved[70], c.clearedAfter) << c.name;
+        EXPECT_EQ(saved[71], c.selectAfter) << c.name;
+        EXPECT_EQ(progress[70], c.clearedAfter) << c.name;
+    }
+}
+
+TEST(ProgressFile, TheRankingIsClearedOnlyOnTheFirstRun) {
+    for (int ready : {0, 1}) {
+        TestGame game;
+        Bytes data(150, 0);
+        data[69] = static_cast<std::uint8_t>(ready);
+        for (int i = 80; i < 92; ++i) data[i] = static_cast<std::uint8_t>(i);
+        data[101] = 2;  // extra-stage status survives either way
+        game.WriteFile("data.dat", data);
+        ASSERT_EQ(game.Start(), 0);
+        const Bytes saved = game.ReadFile("data.dat");
+        ASSERT_EQ(saved.size(), 150u);
+        EXPECT_EQ(saved[69], 1);
+        for (int i = 80; i < 92; ++i) EXPECT_EQ(saved[i], ready ? i : 0) << "ready " << ready << " byte " << i;
+        EXPECT_EQ(saved[101], 2);
+    }
+}
+
+TEST(ProgressFile, AShortFileIsReadAsFarAsItGoes) {
+    TestGame game;
+    Bytes data(40, 1);
+    game.WriteFile("data.dat", data);
+    ASSERT_EQ(game.Start(), 0);
+    const Bytes saved = game.ReadFile("data.dat");
+    ASSERT_EQ(saved.size(), 150u);
+    EXPECT_EQ(saved[39], 1);
+    EXPECT_EQ(saved[40], 0);
+    EXPECT_EQ(saved[69], 1);
+}
+
+TEST(SettingsFile, ValuesLoadUncheckedAndUnusedBytesSurviveASave) {
+    TestGame game;
+    Bytes image(100);
+    for (int i = 0; i < 100; ++i) image[i] = static_cast<std::uint8_t>(200 + i % 50);
+    image[1] = 0;    // a dead button
+    image[2] = 9;    // and another
+    for (int k = 3; k <= 8; ++k) image[k] = static_cast<std::uint8_t>(k);
+    image[13] = 200; // out-of-range volume, kept as it is
+    image[14] = 0;
+    image[15] = 0;   // windowed
+    image[16] = 2;
+    game.WriteFile("setting.dat", image);
+    ASSERT_EQ(game.Start(), 0);
+    EXPECT_EQ(buttonMap[0], 0);
+    EXPECT_EQ(buttonMap[1], 9);
+    EXPECT_EQ(bgmVolume, 200);
+    EXPECT_EQ(seVolume, 0);
+    EXPECT_EQ(fullScreen, 0);
+    EXPECT_EQ(effectsLevel, 2);
+
+    SaveSettings();
+    EXPECT_EQ(game.ReadFile("setting.dat"), image);
+
+    bgmVolume = 55;
+    buttonMap[0] = 4;
+    SaveSettings();
+    Bytes expected = image;
+    expected[13] = 55;
+    expected[1] = 4;
+    EXPECT_EQ(game.ReadFile("setting.dat"), expected);
+}
+
+TEST(SettingsFile, AMissingFileKeepsTheDefaults) {
+    TestGame game;
+    ASSERT_EQ(game.Start(), 0);
+    EXPECT_EQ(bgmVolume, 100);
+    EXPECT_EQ(seVolume, 100);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(buttonMap[k], k + 1);
+    SaveSettings();
+    const Bytes saved = game.ReadFile("setting.dat");
+    ASSERT_EQ(saved.size(), 100u);
+    EXPECT_EQ(saved[1], 1);
+    EXPECT_EQ(saved[8], 8);
+    EXPECT_EQ(saved[13], 100);
+    EXPECT_EQ(saved[14], 100);
+    EXPECT_EQ(saved[0], 0);
+    EXPECT_EQ(saved[99], 0);
+}
+
+// A save that cannot be completed leaves the previous file byte for byte.
+TEST(Saves, AFailedSaveKeepsThePreviousFile) {
+    TestGame game;
+    Bytes settings(100, 7);
+    game.WriteFile("setting.dat", settings);
+    ASSERT_EQ(game.Start(), 0);
+    const Bytes progressBefore = game.ReadFile("data.dat");
+    ASSERT_EQ(progressBefore.size(), 150u);
+
+    // The temporary file cannot be created: its name is taken by a folder.
+    std::filesystem::create_directory(game.Path("data.dat.tmp"));
+    std::filesystem::create_directory(game.Path("setting.dat.tmp"));
+    progress[1] = 2;
+    bgmVolume = 3;
+    SaveProgress();
+    SaveSettings();
+    EXPECT_EQ(game.ReadFile("data.dat"), progressBefore);
+    EXPECT_EQ(game.ReadFile("setting.dat"), settings);
+    std::filesystem::remove(game.Path("data.dat.tmp"));
+    std::filesystem::remove(game.Path("setting.dat.tmp"));
+
+    // Once the way is free the save goes through.
+    SaveProgress();
+    EXPECT_EQ(game.ReadFile("data.dat")[1], 2);
+}
+
+// Runs the saves as a user to whom the read-only folder is closed: the
+// superuser would write anyway, so it hands the saves to a child process
+// that gives up its rights first.
+void SaveAsUnprivileged() {
+    if (geteuid() != 0) {
+        SaveProgress();
+        SaveSettings();
+        return;
+    }
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+        SaveProgress();
+        SaveSettings();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(Saves, AReadOnlyFolderKeepsThePreviousFile) {
+    TestGame game;
+    ASSERT_EQ(game.Start(), 0);
+    const Bytes before = game.ReadFile("data.dat");
+    ASSERT_EQ(chmod(game.Dir().c_str(), 0555), 0);
+    progress[2] = 1;
+    SaveAsUnprivileged();
+    ASSERT_EQ(chmod(game.Dir().c_str(), 0755), 0);
+    EXPECT_EQ(game.ReadFile("data.dat"), before);
+    EXPECT_FALSE(game.FileExists("setting.dat"));
+    EXPECT_FALSE(game.FileExists("data.dat.tmp"));
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// Start-up, the frame loop's ends, the logo, the game over and the error
+// screens, run on the real game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+#include "platform/platform.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+const int DECIDE = PAD_BUTTON1;
+
+// The blend strength the logo was drawn with on the last frame, as the
+// platform applies it (clamped to 0..255); -1 when no logo was drawn.
+int LogoStrength(const TestGame& game) {
+    int strength = -1;
+    for (const auto& e : game.Log()) {
+        if (e.op == "DrawImageRegion" && e.path == "gsx/ef.png" && e.x == 209 && e.y == 250 && e.srcX == 241) {
+            strength = std::clamp(e.blendParam, 0, 255);
+        }
+    }
+    return strength;
+}
+
+// Steps one logo frame and gives the strength it was drawn with.
+int LogoFrame(TestGame& game, int bits = 0) {
+    game.ClearLog();
+    game.Step(bits);
+    return LogoStrength(game);
+}
+
+TEST(Logo, RunsItsTimelineWithoutInput) {
+    TestGame game(GameSetup{{}, {}, true});
+    ASSERT_EQ(game.Start(), 0);
+    ASSERT_EQ(gameState, Logo);
+    for (int frame = 1; frame <= 426; ++frame) {
+        ASSERT_EQ(gameState, Logo) << "frame " << frame;
+        const int strength = LogoFrame(game);
+        if (frame <= 126) ASSERT_EQ(strength, 2 * frame) << "frame " << frame;
+        else if (frame <= 250) ASSERT_EQ(strength, 255) << "frame " << frame;
+        else if (frame <= 377) ASSERT_EQ(strength, 755 - 2 * frame) << "frame " << frame;
+        else ASSERT_EQ(strength, 0) << "frame " << frame;
+    }
+    EXPECT_EQ(gameState, TitleMusic);
+    EXPECT_EQ(stateInitialised, 0);
+    game.Step();
+    EXPECT_EQ(gameState, Title);
+}
+
+TEST(Logo, PressesSkipTheFadeInAndStartTheFadeOut) {
+    TestGame game(GameSetup{{}, {}, true});
+    ASSERT_EQ(game.Start(), 0);
+    game.Step(0, 9);
+    EXPECT_EQ(LogoFrame(game, DECIDE), 20);  // the press acts after the draw
+    // Held: the latch keeps it to one action.
+    for (int frame = 11; frame <= 40; ++frame) ASSERT_EQ(LogoFrame(game, DECIDE), 255) << frame;
+    game.Step(0, 159);  // up to frame 199
+    // Frame 200: the skipped fade-in brought the fade-out forward; the press
+    // restarts it from opaque.
+    EXPECT_EQ(LogoFrame(game, DECIDE), 755 - (254 + 2 * 190));
+    EXPECT_EQ(cursor, 500);
+    EXPECT_EQ(phase, 600);
+    EXPECT_EQ(LogoFrame(game), 253);
+    game.Step(0, 124);  // frame 326 ends the screen: 126 frames after the press
+    EXPECT_EQ(gameState, Logo);
+    game.Step();
+    EXPECT_EQ(gameState, TitleMusic);
+}
+
+TEST(Logo, APressAfterTheFadeOutBeganLateDoesNothing) {
+    TestGame game;
+    ASSERT_EQ(game.Start(), 0);
+    game.Step(0, 310);  // phase 620
+    game.Step(DECIDE);
+    EXPECT_EQ(phase, 622);
+    EXPECT_EQ(cursor, 622);
+    game.Step(0, 426 - 311 - 1);
+    EXPECT_EQ(gameState, Logo);
+    game.Step();
+    EXPECT_EQ(gameState, TitleMusic);
+}
+
+TEST(Startup, TheTitleMusicStartsAfterTheLogo) {
+    TestGame game(GameSetup{{}, {}, true});
+    ASSERT_EQ(game.Start(), 0);
+    game.Step(0, 426);
+    game.ClearLog();
+    game.Step();
+    bool started = false;
+    for (const auto& e : game.Log()) started |= e.op == "PlayMusicFile" && e.path == "bgm/openning.wav";
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(IsMusicPlaying());
+    EXPECT_EQ(gameState, Title);
+    EXPECT_EQ(musicFailed, 0);
+}
+
+bool DrewText(const TestGame& game, const char* text) {
+    for (const auto& e : game.Log()) {
+        if (e.op == "DrawTextFormat" && e.path == text) return true;
+    }
+    return false;
+}
+
+// "バージョンチェックエラー" and "ファイルエラー" in Shift-JIS
+const char VERSION_HEADING[] = "\x83\x6F\x81\x5B\x83\x57\x83\x87\x83\x93\x83\x60\x83\x46\x83\x62\x83\x4E\x83\x47\x83\x89\x81\x5B";
+const char FILE_HEADING[] = "\x83\x74\x83\x40\x83\x43\x83\x8B\x83\x47\x83\x89\x81\x5B";
+
+TEST(Startup, AMissingMarkerStartsOnTheVersionError) {
+    TestGame game(GameSetup{{"gsx/check4.jpg"}, {}, true});
+    ASSERT_EQ(game.Start(), 0);
+    EXPECT_EQ(gameState, VersionError);
+    for (int i = 0; i < 30; ++i) {
+        game.ClearLog();
+        game.Step(DECIDE);
+        ASSERT_EQ(gameState, VersionError);
+        ASSERT_TRUE(DrewText(game, VERSION_HEADING));
+        ASSERT_EQ(LogoStrength(game), -1);
+    }
+    EXPECT_EQ(game.Pixel(5, 5), 0x000000FFu);
+    game.SetEscape(true);
+    game.Step();
+    EXPECT_TRUE(game.Ended());
+    EXPECT_FALSE(game.FileExists("setting.dat"));
+}
+
+TEST(Startup, MissingTitleMusicShowsTheFileError) {
+    TestGame game(GameSetup{{"bgm/openning.wav"}, {}, true});
+    ASSERT_EQ(game.Start(), 0);
+    EXPECT_EQ(gameState, Logo);
+    game.Step(0, 426);
+    ASSERT_EQ(gameState, TitleMusic);
+    game.Step();
+    EXPECT_EQ(musicFailed, 1);
+    EXPECT_EQ(gameState, FileError);
+    for (int i = 0; i < 5; ++i) {
+        game.ClearLog();
+        game.Step(DECIDE);
+        ASSERT_EQ(gameState, FileError);
+        ASSERT_TRUE(DrewText(game, FILE_HEADING));
+    }
+}
+
+TEST(FrameLoop, EscapeEndsTheGameInAnyState) {
+    const int states[] = {Logo, Title, GameOver, VersionError, CampaignPlay, 2, -5, 99};
+    for (int state : states) {
+        TestGame game;
+        ASSERT_EQ(game.Start(), 0);
+        const auto progressBefore = game.ReadFile("data.dat");
+        game.Step(0, 3);
+        gameState = state;
+        stateInitialised = 0;
+        game.Step();
+        ASSERT_FALSE(game.Ended()) << state;
+        game.SetEscape(true);
+        const int before = HeadlessPresentCount();
+        game.Step();
+        EXPECT_TRUE(game.Ended()) << state;
+        EXPECT_EQ(HeadlessPresentCount(), before) << "no frame is drawn once Escape is seen";
+        EXPECT_FALSE(game.FileExists("setting.dat"));
+        EXPECT_EQ(game.ReadFile("data.dat"), progressBefore);
+    }
+}
+
+TEST(FrameLoop, ClosingTheWindowEndsTheGame) {
+    TestGame game;
+    ASSERT_EQ(game.Start(), 0);
+    game.Step(0, 2);
+    game.CloseWindow();
+    game.Step();
+    EXPECT_TRUE(game.Ended());
+}
+
+TEST(FrameLoop, StatesWithoutAHandlerGiveBlackFrames) {
+    TestGame game;
+    ASSERT_EQ(game.Start(), 0);
+    for (int state : {2, 5, 60, -1}) {
+        gameState = state;
+        game.Step(DECIDE, 3);
+        EXPECT_EQ(gameState, state);
+        EXPECT_EQ(game.Pixel(400, 300), 0x000000FFu) << state;
+        EXPECT_EQ(game.Pixel(0, 0), 0x000000FFu) << state;
+    }
+}
+
+TEST(FrameLoop, DecideConsumedClearsOnceDecideIsUp) {
+    TestGame game;
+    ASSERT_EQ(game.Start(), 0);
+    gameState = 60;
+    decideConsumed = 1;
+    game.Step(DECIDE);
+    EXPECT_EQ(decideConsumed, 1);
+    game.Step(0);
+    EXPECT_EQ(decideConsumed, 0);
+}
+
+void EnterGameOver(TestGame& game, int character) {
+    ASSERT_EQ(game.Start(), 0);
+    player.character = character;
+    gameState = GameOver;
+    stateInitialised = 0;
+}
+
+TEST(GameOver, LeavesAfterTheMusicAndEightyFrames) {
+    // Without its music the screen shows for exactly 81 frames.
+    TestGame game(GameSetup{{"bgm/gameover.wav"}, {}, false});
+    EnterGameOver(game, Norvek);
+    game.Step(0, 80);
+    EXPECT_EQ(gameState, GameOver);
+    game.Step();
+    EXPECT_EQ(gameState, TitleMusic);
+    EXPECT_EQ(stateInitialised, 0);
+    EXPECT_EQ(cursorColumn, 1);
+}
+
+TEST(GameOver, WaitsForTheMusicToEnd) {
+    TestGame game;
+    EnterGameOver(game, Norvek);
+    game.Step();
+    ASSERT_TRUE(IsMusicPlaying());
+    int frames = 1;
+    while (IsMusicPlaying() && frames < 5000) {
+        game.Step();
+        ++frames;
+    }
+    ASSERT_FALSE(IsMusicPlaying());
+    EXPECT_EQ(gameState, GameOver);
+    EXPECT_TRUE(game.StepUntil([] { return gameState == TitleMusic; }, 0, 81));
+}
+
+TEST(GameOver, DecideLeavesAtOnceAndIsNotTakenByTheTitle) {
+    TestGame game;
+    EnterGameOver(game, Norvek);
+    cursorColumn = 7;
+    game.Step(DECIDE);
+    EXPECT_EQ(gameState, TitleMusic);
+    EXPECT_EQ(cursorColumn, 1);
+    // Still held: the title must not start a story on the same press.
+    game.Step(DECIDE, 3);
+    EXPECT_EQ(gameState, Title);
+    EXPECT_EQ(cursor, 0);
+    game.Step(0);
+    game.Step(DECIDE);
+    EXPECT_EQ(gameState, Opening);
+}
+
+TEST(GameOver, TheFigureFollowsTheCharacter) {
+    const struct {
+        int character, srcX, srcY, h;
+    } cases[] = {{Norvek, 671, 497, 103}, {Dimeta, 671, 497, 103}, {Talsi, 671, 497, 103},
+                 {Lusk, 520, 292, 108},   {Pellin, 520, 292, 108}};
+    for (const auto& c : cases) {
+        TestGame game(GameSetup{{}, {}, true});
+        EnterGameOver(game, c.character);
+        game.ClearLog();
+        game.Step();
+        bool found = false;
+        for (const auto& e : game.Log()) {
+            if (e.op != "DrawImageRegion" || e.x != 330 || e.y != 320) continue;
+            found = true;
+            EXPECT_EQ(e.srcX, c.srcX);
+            EXPECT_EQ(e.srcY, c.srcY);
+            EXPECT_EQ(e.h, c.h);
+            EXPECT_EQ(e.w, 120);
+        }
+        EXPECT_TRUE(found) << c.character;
+    }
+}
+
+}  // namespace

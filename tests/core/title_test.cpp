@@ -1,0 +1,262 @@
+// The title screen: its items, the start-stage selector and the way into
+// the story, run on the real game.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/assets.h"
+#include "core/records.h"
+#include "platform/platform.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+const int DECIDE = PAD_BUTTON1;
+
+// A game started with the given story statuses, standing on the title.
+class TitleGame {
+public:
+    explicit TitleGame(const std::vector<int>& statuses = {}, bool log = true) : game(GameSetup{{}, {}, log}) {
+        Bytes data(150, 0);
+        data[69] = 1;
+        for (size_t i = 0; i < statuses.size() && i < 50; ++i) data[i + 1] = static_cast<std::uint8_t>(statuses[i]);
+        game.WriteFile("data.dat", data);
+        EXPECT_EQ(game.Start(), 0);
+        // Skip the logo: the title music step comes next.
+        gameState = TitleMusic;
+        stateInitialised = 0;
+        game.Step();
+        game.Step();
+        EXPECT_EQ(gameState, Title);
+        EXPECT_EQ(stateInitialised, 1);
+    }
+    // One tap: the keys held for one frame, then released for one.
+    void Tap(int bits) {
+        game.Step(bits);
+        game.Step(0);
+    }
+    int SoundsPlayed(const char* file) const {
+        int count = 0;
+        for (const auto& e : game.Log()) count += e.op == "PlaySoundHandle" && e.path == file;
+        return count;
+    }
+    TestGame game;
+};
+
+std::vector<int> ClearedUpTo(int last, int status = 1) {
+    std::vector<int> s(50, 0);
+    for (int i = 0; i < last; ++i) s[i] = status;
+    return s;
+}
+
+TEST(TitleSelector, StaysOnStageOneOnAFreshRecord) {
+    TitleGame t;
+    t.game.ClearLog();
+    t.Tap(PAD_RIGHT);
+    EXPECT_EQ(cursorColumn, 1);
+    EXPECT_EQ(t.SoundsPlayed("se/25.wav"), 1);  // the sound plays anyway
+    t.Tap(PAD_LEFT);
+    EXPECT_EQ(cursorColumn, 1);
+}
+
+TEST(TitleSelector, ReachesTheFirstStageNotCleared) {
+    TitleGame t(ClearedUpTo(4));
+    for (int i = 0; i < 6; ++i) t.Tap(PAD_RIGHT);
+    EXPECT_EQ(cursorColumn, 5);
+    t.Tap(PAD_LEFT);
+    EXPECT_EQ(cursorColumn, 4);
+}
+
+TEST(TitleSelector, WrapsAroundWhereStageFiftyIsCleared) {
+    std::vector<int> onlyLast(50, 0);
+    onlyLast[49] = 1;
+    TitleGame t(onlyLast);
+    t.Tap(PAD_LEFT);
+    EXPECT_EQ(cursorColumn, 50);
+    t.Tap(PAD_RIGHT);  // stage 50 is cleared: on to 1
+    EXPECT_EQ(cursorColumn, 1);
+
+    TitleGame all(ClearedUpTo(50));
+    all.Tap(PAD_LEFT);
+    EXPECT_EQ(cursorColumn, 50);
+    all.Tap(PAD_RIGHT);
+    EXPECT_EQ(cursorColumn, 1);
+}
+
+TEST(TitleSelector, HoldingRightRepeatsAfterTwentyFrames) {
+    TitleGame t(ClearedUpTo(49));
+    std::vector<int> columns;
+    for (int i = 0; i < 24; ++i) {
+        t.game.Step(PAD_RIGHT);
+        columns.push_back(cursorColumn);
+    }
+    EXPECT_EQ(columns[0], 2);
+    EXPECT_EQ(columns[19], 2);
+    EXPECT_EQ(columns[20], 3);
+    EXPECT_EQ(columns[21], 4);
+    EXPECT_EQ(columns[23], 6);
+}
+
+TEST(TitleSelector, DirectionsOnTheStoryItemBlockTheOtherInputs) {
+    TitleGame t(ClearedUpTo(10));
+    t.game.Step(PAD_RIGHT | PAD_DOWN | DECIDE, 5);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_EQ(gameState, Title);
+    EXPECT_EQ(cursorColumn, 2);
+    // Left or Right on another item falls through to the others.
+    t.game.Step(0);
+    t.Tap(PAD_DOWN);
+    EXPECT_EQ(cursor, 1);
+    t.game.Step(PAD_LEFT | PAD_DOWN);
+    EXPECT_EQ(cursor, 2);
+    EXPECT_EQ(cursorColumn, 2);
+}
+
+TEST(TitleItems, UpAndDownMoveOncePerPressWithinTheList) {
+    TitleGame t;
+    t.game.ClearLog();
+    t.Tap(PAD_UP);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_EQ(t.SoundsPlayed("se/23.wav"), 0);
+    t.game.Step(PAD_DOWN, 30);  // held: one step
+    EXPECT_EQ(cursor, 1);
+    EXPECT_EQ(t.SoundsPlayed("se/23.wav"), 1);
+    int live = 0;
+    for (const auto& b : bursts) live += b.active;
+    EXPECT_EQ(live, 3);  // the sparkles of the new item
+    t.game.Step(0);
+    for (int i = 0; i < 8; ++i) t.Tap(PAD_DOWN);
+    EXPECT_EQ(cursor, 5);
+}
+
+TEST(TitleItems, TheStoryStartsAtTheChosenStage) {
+    const struct {
+        int column;
+        int state;
+    } cases[] = {{1, Opening}, {3, StageIntro}, {25, StageIntro}};
+    for (const auto& c : cases) {
+        TitleGame t(ClearedUpTo(49));
+        for (int i = 1; i < c.column; ++i) t.Tap(PAD_RIGHT);
+        ASSERT_EQ(cursorColumn, c.column);
+        player.lives = 1;
+        t.game.ClearLog();
+        t.game.Step(DECIDE);
+        EXPECT_EQ(gameState, c.state) << c.column;
+        EXPECT_EQ(stateInitialised, 0);
+        EXPECT_EQ(stageNumber, c.column);
+        EXPECT_EQ(cursorColumn, 1);
+        EXPECT_EQ(player.lives, 5);
+        EXPECT_EQ(player.character, Norvek);
+        EXPECT_EQ(t.SoundsPlayed("se/24.wav"), 1);
+        // The world's pictures are loaded at once: world 3 fills backgroundA,
+        // world 1 leaves it empty.
+        EXPECT_EQ(imageHandles.backgroundA > 0, WorldOfStage(c.column) != 1) << c.column;
+        EXPECT_GT(tileSet[0], 0);
+        EXPECT_FALSE(IsMusicPlaying());
+    }
+}
+
+TEST(TitleItems, TheCharacterModeNeedsEveryCoin) {
+    {
+        TitleGame t(ClearedUpTo(50, 1));
+        t.Tap(PAD_DOWN);
+        elapsedMinutes = 3;
+        player.modeCoins = 5;
+        userListPlay = 1;
+        t.game.ClearLog();
+        t.game.Step(DECIDE);
+        EXPECT_EQ(gameState, Title);
+        EXPECT_EQ(t.SoundsPlayed("se/22.wav"), 1);
+        EXPECT_EQ(t.SoundsPlayed("se/24.wav"), 0);
+        EXPECT_EQ(elapsedMinutes, 0);
+        EXPECT_EQ(player.modeCoins, 0);
+        EXPECT_EQ(userListPlay, 0);
+    }
+    {
+        TitleGame t(ClearedUpTo(50, 2));  // start-up opens the select from these statuses
+        t.Tap(PAD_DOWN);
+        t.game.ClearLog();
+        t.game.Step(DECIDE);
+        EXPECT_EQ(gameState, CharacterSelectState);
+        EXPECT_EQ(t.SoundsPlayed("se/24.wav"), 1);
+        EXPECT_EQ(cursorColumn, 1);
+        EXPECT_TRUE(IsMusicPlaying());
+    }
+}
+
+TEST(TitleItems, TheOtherItemsChangeState) {
+    const struct {
+        int item;
+        int state;
+        int initialised;
+        bool music;
+    } cases[] = {{2, UserStageList, 0, false}, {3, ExtraCollections, 0, true}, {4, Options, 1, true}};
+    for (const auto& c : cases) {
+        TitleGame t;
+        for (int i = 0; i < c.item; ++i) t.Tap(PAD_DOWN);
+        t.game.Step(DECIDE);
+        EXPECT_EQ(gameState, c.state) << c.item;
+        EXPECT_EQ(stateInitialised, c.initialised) << c.item;
+        EXPECT_EQ(cursor, 0) << c.item;
+        EXPECT_EQ(IsMusicPlaying(), c.music) << c.item;
+    }
+}
+
+TEST(TitleItems, QuitFinishesTheFrameThenEnds) {
+    TitleGame t;
+    for (int i = 0; i < 5; ++i) t.Tap(PAD_DOWN);
+    const int presented = HeadlessPresentCount();
+    EXPECT_EQ(t.game.Step(DECIDE), 1);
+    EXPECT_EQ(HeadlessPresentCount(), presented + 1);
+    EXPECT_FALSE(t.game.Ended());
+    t.game.Step();
+    EXPECT_TRUE(t.game.Ended());
+    EXPECT_EQ(HeadlessPresentCount(), presented + 1);
+}
+
+TEST(TitleScreen, TheBadgeShowsOnlyForAllCoins) {
+    std::vector<int> statuses = ClearedUpTo(3);
+    statuses[1] = 2;
+    TitleGame t(statuses);
+    const auto badgeShown = [&] {
+        t.game.ClearLog();
+        t.game.Step();
+        for (const auto& e : t.game.Log()) {
+            if (e.op == "DrawImageRegion" && e.srcX == 289 && e.srcY == 282 && e.path == "gsx/font1.png") return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(badgeShown());
+    t.Tap(PAD_RIGHT);
+    EXPECT_EQ(cursorColumn, 2);
+    EXPECT_TRUE(badgeShown());
+    t.Tap(PAD_RIGHT);
+    EXPECT_FALSE(badgeShown());
+}
+
+TEST(TitleScreen, TheStartStageIsDrawnFromTheDigitRow) {
+    TitleGame t(ClearedUpTo(49));
+    for (int i = 1; i < 27; ++i) t.Tap(PAD_RIGHT);
+    ASSERT_EQ(cursorColumn, 27);
+    t.Tap(PAD_DOWN);  // plain digits off the story item
+    t.game.ClearLog();
+    t.game.Step();
+    std::vector<std::pair<int, int>> digits;  // (x, source x)
+    for (const auto& e : t.game.Log()) {
+        if (e.op == "DrawImageRegion" && e.srcY == 551) digits.push_back({e.x, e.srcX});
+    }
+    ASSERT_EQ(digits.size(), 2u);
+    EXPECT_EQ(digits[0], std::make_pair(245, 376 + 25 * 2));
+    EXPECT_EQ(digits[1], std::make_pair(265, 376 + 25 * 7 + 3));
+}
+
+TEST(TitleScreen, TheFirstFrameEmptiesThePools) {
+    TitleGame t;
+    for (auto& e : enemies) e.state = EnemyActive;
+    stateInitialised = 0;
+    t.game.Step();
+    for (const auto& e : enemies) EXPECT_EQ(e.state, EnemyFree);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#!/bin/bash
+# run_replay.sh REPLAY DATADIR SCRIPT: runs one replay script on a fresh
+# working directory linked to the placeholder data and checks what the
+# script's comment lines expect.
+set -u
+replay=$1 data=$2 script=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for folder in gsx bsx csx se bgm bin; do
+  [ -e "$data/$folder" ] && ln -s "$data/$folder" "$work/$folder"
+done
+mkdir "$work/stage"
+
+expected_exit=$(sed -n 's/^# exit: *//p' "$script" | head -n1)
+expected_exit=${expected_exit:-0}
+"$replay" --dir "$work" --script "$script" --quiet >"$work/out.txt" 2>"$work/err.txt"
+status=$?
+cat "$work/out.txt"
+cat "$work/err.txt" >&2
+failed=0
+if [ "$status" != "$expected_exit" ]; then
+  echo "exit status $status, expected $expected_exit" >&2
+  failed=1
+fi
+while IFS= read -r text; do
+  if ! grep -qF -- "$text" "$work/out.txt"; then
+    echo "missing in the output: $text" >&2
+    failed=1
+  fi
+done < <(sed -n 's/^# expect: //p' "$script")
+while read -r name size; do
+  actual=$(stat -c %s "$work/$name" 2>/dev/null || echo missing)
+  if [ "$actual" != "$size" ]; then
+    echo "$name: $actual bytes, expected $size" >&2
+    failed=1
+  fi
+done < <(sed -n 's/^# file: //p' "$script")
+exit $failed
