@@ -96,17 +96,26 @@ int TestGame::Start() {
     return result;
 }
 
+void HoldHeadlessInput(int bits, bool escape) {
+    HeadlessSetPadBits(bits);
+    HeadlessSetEscape(escape);
+    // The platform takes its input snapshot when it pumps messages, at the
+    // end of a frame; pumping once more here lets the very next frame see
+    // the keys, as a press made before that frame would be seen.
+    ProcessMessage();
+}
+
 int TestGame::Step(int bits, int frames) {
     int run = 0;
     for (; run < frames && !ended_; ++run) {
-        HeadlessSetPadBits(bits);
+        HoldHeadlessInput(bits, escape_);
         ++frames_;
         if (GameFrame() != 0) ended_ = true;
     }
     return run;
 }
 
-void TestGame::SetEscape(bool held) { HeadlessSetEscape(held); }
+void TestGame::SetEscape(bool held) { escape_ = held; }
 void TestGame::CloseWindow() { HeadlessRequestClose(); }
 const std::vector<DrawLogEntry>& TestGame::Log() const { return HeadlessDrawLog(); }
 void TestGame::ClearLog() { HeadlessClearDrawLog(); }

@@ -18,6 +18,9 @@ struct GameSetup {
     bool logDraws = false;
 };
 
+// Sets the headless pad bits and Escape so that the next frame run sees them.
+void HoldHeadlessInput(int bits, bool escape);
+
 class TestGame {
 public:
     explicit TestGame(const GameSetup& setup = GameSetup());
@@ -67,5 +70,6 @@ private:
     bool logDraws_;
     bool started_ = false;
     bool ended_ = false;
+    bool escape_ = false;
     int frames_ = 0;
 };

@@ -147,6 +147,9 @@ int RunReplay(const std::string& workDir, const std::vector<ReplayCommand>& comm
     const auto runFrame = [&](const ReplayCommand& c) {
         HeadlessSetPadBits(c.padBits);
         HeadlessSetEscape(c.escape);
+        // The platform snapshots its input when it pumps messages at the end
+        // of a frame: pumping here makes this frame see the keys.
+        ProcessMessage();
         ++frame;
         ended = GameFrame() != 0;
         music.Update();
