@@ -2,9 +2,11 @@
 // and saves that never lose the previous file.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,7 +142,7 @@ TEST(SettingsFile, AMissingFileKeepsTheDefaults) {
 }
 
 // A save that cannot be completed leaves the previous file byte for byte.
-TEST(Saves, AFailedSaveKeepsThePreviousFile) {
+TEST(Saves, ASaveThatCannotCreateItsFileWritesNothing) {
     TestGame game;
     Bytes settings(100, 7);
     game.WriteFile("setting.dat", settings);
@@ -165,19 +167,14 @@ TEST(Saves, AFailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(game.ReadFile("data.dat")[1], 2);
 }
 
-// Runs the saves as a user to whom the read-only folder is closed: the
-// superuser would write anyway, so it hands the saves to a child process
-// that gives up its rights first.
-void SaveAsUnprivileged() {
-    if (geteuid() != 0) {
-        SaveProgress();
-        SaveSettings();
-        return;
-    }
+// Runs both saves in a child process that first applies a limit, so the
+// limit cannot touch the test process itself.
+template <typename Limit>
+void SaveInChild(Limit limit) {
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+        if (!limit()) _exit(1);
         SaveProgress();
         SaveSettings();
         _exit(0);
@@ -188,13 +185,40 @@ void SaveAsUnprivileged() {
     ASSERT_EQ(WEXITSTATUS(status), 0);
 }
 
+// The superuser writes into read-only folders: give the rights up first.
+bool DropPrivileges() { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); }
+
+// Files may not grow beyond 50 bytes: the write of a record fails half-way,
+// as on a full disk.
+bool LimitFileSize() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{50, 50};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+TEST(Saves, AWriteThatFailsHalfWayKeepsThePreviousFiles) {
+    TestGame game;
+    Bytes settings(100, 7);
+    game.WriteFile("setting.dat", settings);
+    ASSERT_EQ(game.Start(), 0);
+    const Bytes progressBefore = game.ReadFile("data.dat");
+    ASSERT_EQ(progressBefore.size(), 150u);
+    progress[3] = 2;
+    bgmVolume = 1;
+    SaveInChild(LimitFileSize);
+    EXPECT_EQ(game.ReadFile("data.dat"), progressBefore);
+    EXPECT_EQ(game.ReadFile("setting.dat"), settings);
+    EXPECT_FALSE(game.FileExists("data.dat.tmp"));
+    EXPECT_FALSE(game.FileExists("setting.dat.tmp"));
+}
+
 TEST(Saves, AReadOnlyFolderKeepsThePreviousFile) {
     TestGame game;
     ASSERT_EQ(game.Start(), 0);
     const Bytes before = game.ReadFile("data.dat");
     ASSERT_EQ(chmod(game.Dir().c_str(), 0555), 0);
     progress[2] = 1;
-    SaveAsUnprivileged();
+    SaveInChild(DropPrivileges);
     ASSERT_EQ(chmod(game.Dir().c_str(), 0755), 0);
     EXPECT_EQ(game.ReadFile("data.dat"), before);
     EXPECT_FALSE(game.FileExists("setting.dat"));

@@ -149,7 +149,9 @@ TEST_F(Records, PlayClockTicksEverySixtiethFrame) {
         EXPECT_EQ(elapsedSeconds, c.secondsAfter) << c.name;
         EXPECT_EQ(player.state, c.playerStateAfter) << c.name;
         EXPECT_EQ(playFrame, c.playFrameAfter) << c.name;
-        if (c.playerStateAfter == Dying && c.playerState != Dying) EXPECT_EQ(player.fadeCounter, 0) << c.name;
+        if (c.playerStateAfter == Dying && c.playerState != Dying) {
+            EXPECT_EQ(player.fadeCounter, 0) << c.name;
+        }
     }
 }
 
