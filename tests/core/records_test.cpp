@@ -276,6 +276,38 @@ TEST_F(Records, DrawNumberWarnsOfLowTimeWhateverTheNumber) {
     EXPECT_EQ(game.Log().back().tintG, 255);
 }
 
+TEST_F(Records, WorldPicturesFollowTheStageNumber) {
+    // Mode 2 loads only where a stage opens a world.
+    stageNumber = 12;
+    LoadWorldGraphics(2);
+    EXPECT_EQ(tileSet[0], 0);
+    EXPECT_EQ(imageHandles.backgroundA, 0);
+    stageNumber = 11;
+    LoadWorldGraphics(2);
+    EXPECT_GT(tileSet[0], 0);
+    EXPECT_GT(imageHandles.backgroundA, 0);
+
+    // World 4 brings the moon; world 5 leaves it in its slot.
+    const int backgroundB = imageHandles.backgroundB;
+    stageNumber = 35;
+    LoadWorldGraphics(1);
+    const int moon = imageHandles.backgroundC;
+    EXPECT_GT(moon, 0);
+    EXPECT_NE(imageHandles.backgroundB, backgroundB);
+    stageNumber = 45;
+    LoadWorldGraphics(1);
+    EXPECT_EQ(imageHandles.backgroundC, moon);
+
+    // Above stage 50 lies world 6.
+    const int backgroundA = imageHandles.backgroundA;
+    const int tile = tileSet[0];
+    stageNumber = 60;
+    LoadWorldGraphics(1);
+    EXPECT_NE(imageHandles.backgroundA, backgroundA);
+    EXPECT_NE(tileSet[0], tile);
+    EXPECT_EQ(imageHandles.backgroundC, moon);
+}
+
 TEST_F(Records, SoundSlotsSkipTheMissingNumbers) {
     const struct {
         int number, slot;
