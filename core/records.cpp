@@ -100,7 +100,6 @@ void ResetNewGame() {
     player.character = Norvek;
     player.lives = 5;
     player.coinsTaken = 0;
-    player.stageCoinsTaken = 0;
     stageNumber = 1;
     decideConsumed = 0;
     skipRestOfFrame = 0;
@@ -144,6 +143,7 @@ void ResetPlayState() {
     player.powerGauge = 0;
     player.attackCycle = 0;
     player.coinsTaken = 0;
+    player.stageCoinsTaken = 0;
     player.invincibleTimer = 0;
     player.timeStopTimer = 0;
     player.ceaseFireTimer = 0;
