@@ -149,6 +149,17 @@ Canvas PaintPicture(const PictureSpec& spec) {
         HsvColour(hue, 0.7, 0.25, COLOUR_FLOOR),       // text plates
     };
     Canvas c(spec.width, spec.height, p.fill);
+    // Every 10-pixel block gets one of three shades by a hash of its place,
+    // so that two regions of one picture, such as the frames of an
+    // animation laid side by side, never look alike.
+    const Rgba shades[3] = {p.fill, HsvColour(hue, 0.6, 0.52, COLOUR_FLOOR),
+                            HsvColour(hue, 0.6, 0.38, COLOUR_FLOOR)};
+    for (int by = 0; by * 10 < c.height; ++by)
+        for (int bx = 0; bx * 10 < c.width; ++bx) {
+            std::uint32_t h = (std::uint32_t(bx) * 73856093u) ^ (std::uint32_t(by) * 19349663u);
+            h = (h ^ (h >> 13)) * 0x5bd1e995u;
+            c.FillRect(bx * 10, by * 10, 10, 10, shades[(h >> 16) % 3]);
+        }
     for (int x = 0; x < c.width; x += 10) c.FillRect(x, 0, 1, c.height, x % 20 ? p.grid10 : p.grid20);
     for (int y = 0; y < c.height; y += 10) c.FillRect(0, y, c.width, 1, y % 20 ? p.grid10 : p.grid20);
     for (const CellBand& band : spec.cells) DrawBand(c, band, p);

@@ -32,32 +32,44 @@ PictureSpec LargeFrameSheet(const char* path, bool aura) {
 
 struct TileSize {
     const char* name;
-    int width, height, cellWidth, cellHeight;
+    int width, height;
+    std::vector<CellBand> cells;
 };
 
-// Tiles are cut into 20-pixel cells (frames, variants or items) unless a
-// reader takes bigger pieces.
-constexpr TileSize TILES[] = {
-    {"01.png", 800, 60, 20, 20},  {"07.png", 20, 600, 20, 20},  {"13.png", 40, 40, 20, 20},
-    {"20.png", 20, 20, 0, 0},     {"23.png", 20, 20, 0, 0},     {"26.png", 20, 20, 0, 0},
-    {"27.png", 60, 20, 20, 20},   {"30.png", 60, 20, 20, 20},   {"33.png", 60, 40, 20, 20},
-    {"36.png", 60, 60, 20, 20},   {"39.png", 120, 40, 20, 20},  {"42.png", 40, 40, 20, 20},
-    {"48.png", 200, 20, 40, 20},  {"54.png", 120, 20, 20, 20},  {"57.png", 120, 20, 20, 20},
-    {"60.png", 80, 20, 20, 20},   {"63.png", 160, 20, 20, 20},  {"66.png", 120, 20, 20, 20},
-    {"70.png", 440, 462, 0, 0},   {"73.png", 60, 20, 20, 20},   {"76.png", 120, 20, 20, 20},
-    {"79.png", 20, 20, 0, 0},     {"80.png", 160, 20, 20, 20},  {"98.png", 20, 20, 0, 0},
-};
+// Each tile picture is cut into the pieces its readers take: a variant per
+// map code, or the frames of an animation.
+const std::vector<TileSize>& Tiles() {
+    static const std::vector<TileSize> tiles = {
+        {"01.png", 800, 60, {{0, 0, 800, 60, 800, 20}}},   // long and half floors
+        {"07.png", 20, 600, {}},                           // walls
+        {"13.png", 40, 40, {{0, 0, 40, 40, 40, 20}}},      // spikes facing left, right
+        {"20.png", 20, 20, {}},
+        {"23.png", 20, 20, {}},
+        {"26.png", 20, 20, {}},
+        {"27.png", 60, 20, {{0, 0, 60, 20, 20, 20}}},
+        {"30.png", 60, 20, {{0, 0, 60, 20, 20, 20}}},
+        {"33.png", 60, 40, {{0, 0, 60, 40, 20, 40}}},
+        {"36.png", 60, 60, {{0, 0, 60, 60, 20, 60}}},
+        {"39.png", 120, 40, {{0, 0, 120, 40, 40, 40}}},
+        {"42.png", 40, 40, {{0, 0, 40, 40, 20, 40}}},      // spikes facing up, down
+        {"48.png", 200, 20, {{0, 0, 200, 20, 40, 20}}},    // conveyor frames
+        {"54.png", 120, 20, {{0, 0, 120, 20, 40, 20}}},
+        {"57.png", 120, 20, {{0, 0, 120, 20, 40, 20}}},
+        {"60.png", 80, 20, {{0, 0, 80, 20, 20, 20}}},      // whole and shaking
+        {"63.png", 160, 20, {{0, 0, 160, 20, 40, 20}}},
+        {"66.png", 120, 20, {{0, 0, 120, 20, 40, 20}}},
+        // Spring frames 40 x 22 in three rows, and the extra frame at y 440.
+        {"70.png", 440, 462, {{0, 0, 440, 66, 40, 22}, {0, 440, 120, 22, 40, 22}}},
+        {"73.png", 60, 20, {{0, 0, 60, 20, 20, 20}}},
+        {"76.png", 120, 20, {{0, 0, 120, 20, 40, 20}}},
+        {"79.png", 20, 20, {}},
+        {"80.png", 160, 20, {{0, 0, 160, 20, 20, 20}}},    // items
+        {"98.png", 20, 20, {}},
+    };
+    return tiles;
+}
 
 }  // namespace
-
-const std::vector<std::string>& TileNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> v;
-        for (const TileSize& t : TILES) v.push_back(t.name);
-        return v;
-    }();
-    return names;
-}
 
 std::vector<PictureSpec> Pictures() {
     std::vector<PictureSpec> list = {
@@ -139,11 +151,10 @@ std::vector<PictureSpec> Pictures() {
         Jpeg("bsx/back06_1.jpg", 1067, 800),
     };
     for (int world = 1; world <= 6; ++world)
-        for (const TileSize& t : TILES) {
+        for (const TileSize& t : Tiles()) {
             char path[32];
             std::snprintf(path, sizeof path, "csx/%d/%s", world, t.name);
-            list.push_back(t.cellWidth ? Sheet(path, t.width, t.height, t.cellWidth, t.cellHeight)
-                                       : Png(path, t.width, t.height));
+            list.push_back(Png(path, t.width, t.height, t.cells));
         }
     return list;
 }

@@ -34,9 +34,6 @@ struct SoundSpec {
     bool oggVorbis;     // Ogg Vorbis content under a .wav name
 };
 
-// The 24 tile names of a world's tile set, in tile-set order.
-const std::vector<std::string>& TileNames();
-
 std::vector<PictureSpec> Pictures();
 std::vector<SoundSpec> Sounds();
 
