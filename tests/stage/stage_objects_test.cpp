@@ -1,0 +1,350 @@
+// The stage object pool and the static objects: boxes, the pool's bounds,
+// spikes, blinking blocks, conveyors, ladders and the goal.
+#include "core/stage_objects.h"
+
+#include "tests/stage/play_world.h"
+
+namespace {
+
+class StageObjects : public PlayWorld {
+protected:
+    // Runs one play frame of the objects.
+    void Frame() { UpdateStageObjects(); }
+};
+
+TEST_F(StageObjects, SpawnSetsBoxSolidityBreakGroupAndTimerByCode) {
+    struct Case {
+        int code, width, height, solid, breakGroup, timer;
+    };
+    const Case cases[] = {
+        {1, 800, 20, 1, 0, 0},  {5, 400, 20, 1, 0, 0},  {8, 20, 600, 1, 0, 0}, {12, 20, 300, 1, 0, 0},
+        {13, 20, 20, 1, 0, 0},  {15, 0, 0, 1, 0, 0},    {21, 20, 20, 1, 1, 0}, {24, 20, 20, 1, 2, 0},
+        {28, 20, 20, 1, 0, 0},  {34, 20, 40, 1, 0, 0},  {37, 20, 60, 1, 0, 0}, {40, 40, 40, 1, 0, 0},
+        {44, 20, 20, 1, 0, 0},  {46, 0, 0, 1, 0, 0},    {49, 40, 20, 1, 0, 0}, {55, 40, 20, 1, 0, 0},
+        {61, 20, 20, 1, 0, 50}, {64, 40, 20, 1, 0, 50}, {67, 40, 20, 1, 0, 0}, {69, 0, 0, 1, 0, 0},
+        {71, 40, 20, 1, 0, 0},  {74, 20, 20, 1, 0, 0},  {77, 40, 20, 1, 0, 0}, {79, 20, 20, 0, 0, 0},
+        {86, 0, 0, 0, 0, 0},    {98, 0, 0, 0, 0, 0},    {99, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ResetPlayState();
+        SpawnStageObject(c.code, 40, 60);
+        const StageObject& o = stageObjects[0];
+        EXPECT_EQ(o.active, 1);
+        EXPECT_EQ(o.x, 40);
+        EXPECT_EQ(o.y, 60);
+        EXPECT_EQ(o.boxLeft, 0);
+        EXPECT_EQ(o.boxTop, 0);
+        EXPECT_EQ(o.boxRight, c.width);
+        EXPECT_EQ(o.boxBottom, c.height);
+        EXPECT_EQ(o.solid, c.solid);
+        EXPECT_EQ(o.breakGroup, c.breakGroup);
+        EXPECT_EQ(o.timer, c.timer);
+    }
+}
+
+TEST_F(StageObjects, SpawnResetsCountersLeftInAReusedSlot) {
+    SpawnStageObject(54, 0, 0);
+    stageObjects[0].liftCounterX = 7;
+    stageObjects[0].liftCounterY = 7;
+    stageObjects[0].animCounter = 7;
+    stageObjects[0].animPhase = 7;
+    stageObjects[0].motionState = 7;
+    ResetPlayState();
+    SpawnStageObject(70, 0, 0);
+    const StageObject& o = stageObjects[0];
+    EXPECT_EQ(o.liftCounterX + o.liftCounterY + o.animCounter + o.animPhase + o.motionState, 0);
+}
+
+TEST_F(StageObjects, FullPoolDropsTheSpawnWithoutCountingIt) {
+    for (int i = 0; i < MAX_STAGE_OBJECTS; ++i) SpawnStageObject(Coin, 0, 0);
+    EXPECT_EQ(stageObjectCount, MAX_STAGE_OBJECTS);
+    EXPECT_EQ(coinsInStage, MAX_STAGE_OBJECTS);
+    SpawnStageObject(Coin, 0, 0);
+    EXPECT_EQ(stageObjectCount, MAX_STAGE_OBJECTS);
+    EXPECT_EQ(coinsInStage, MAX_STAGE_OBJECTS);
+}
+
+TEST_F(StageObjects, CharacterModesLoseTheAttackItemsButCountThem) {
+    player.character = Lusk;
+    SpawnStageObject(BlastItem, 0, 0);
+    SpawnStageObject(26, 20, 0);
+    SpawnStageObject(StrikeItem, 40, 0);
+    SpawnStageObject(Coin, 60, 0);
+    EXPECT_EQ(stageObjectCount, 4);
+    EXPECT_EQ(stageObjects[0].code, 26);  // the freed slot was taken again
+    EXPECT_EQ(stageObjects[1].code, Coin);
+    EXPECT_EQ(stageObjects[1].active, 1);
+    EXPECT_EQ(stageObjects[2].active, 0);
+    EXPECT_EQ(coinsInStage, 1);
+}
+
+// A character mode can count more spawns than the pool has slots; the walk
+// must still stop at the last record (the sanitizer build sees an overrun).
+TEST_F(StageObjects, WalkStopsAtThePoolEndWhenTheCountPassesIt) {
+    player.character = Dimeta;
+    for (int i = 0; i < 30; ++i) SpawnStageObject(BlastItem, 0, 0);
+    for (int i = 0; i < MAX_STAGE_OBJECTS; ++i) SpawnStageObject(15, 0, 0);
+    EXPECT_EQ(stageObjectCount, MAX_STAGE_OBJECTS + 30);
+    EXPECT_EQ(StageObjectWalkEnd(), MAX_STAGE_OBJECTS);
+    Frame();
+}
+
+TEST_F(StageObjects, ResetObjectsAreNeitherDrawnNorRun) {
+    SpawnStageObject(26, 100, 100);
+    SpawnStageObject(27, 120, 100);
+    ResetPlayState();
+    game_.ClearLog();
+    Frame();
+    EXPECT_EQ(CountDraws([](const DrawLogEntry& e) { return e.op.rfind("Draw", 0) == 0; }), 0);
+}
+
+TEST_F(StageObjects, SpikesKillOnlyFromTheSideTheyPointTo) {
+    struct Case {
+        int code, px, py;
+        bool dies;
+    };
+    // The cell lies at (200, 200); the spike box is (px+10..px+20, py+35..py+51).
+    const Case cases[] = {
+        {13, 175, 170, true},   // box 185..195 left of the cell
+        {13, 195, 150, false},  // standing on top
+        {13, 180, 170, true},   // box 190..200: the whole zone
+        {13, 190, 170, false},  // box 200..210 starts where the zone ends
+        {13, 170, 170, false},  // box 180..190 ends where the zone starts
+        {14, 205, 170, true},   {14, 175, 170, false},
+        {42, 195, 150, true},   // the points face up: standing on it kills
+        {42, 195, 170, false},
+        {43, 195, 180, true},   {43, 195, 140, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " at " << c.px << "," << c.py);
+        ResetPlayState();
+        SpawnStageObject(c.code, 200, 200);
+        player.x = c.px;
+        player.y = c.py;
+        player.untouchable = 0;
+        game_.ClearLog();
+        Frame();
+        EXPECT_EQ(player.state == Dying, c.dies);
+        EXPECT_EQ(CountSounds("se/07.wav"), c.dies ? 1 : 0);
+    }
+}
+
+TEST_F(StageObjects, SpikesSpareTheUntouchableAndTheDead) {
+    SpawnStageObject(13, 200, 200);
+    player.x = 175;
+    player.y = 170;
+    player.untouchable = 1;
+    Frame();
+    EXPECT_EQ(player.state, Normal);
+    player.untouchable = 0;
+    player.state = Dying;
+    player.fadeCounter = 40;
+    game_.ClearLog();
+    Frame();
+    EXPECT_EQ(player.fadeCounter, 40);
+    EXPECT_EQ(CountSounds("se/07.wav"), 0);
+}
+
+TEST_F(StageObjects, BlinkingBlockBlinksInStepFromTheFirstFrame) {
+    SpawnStageObject(27, 100, 100);
+    for (int frame = 1; frame <= 300; ++frame) {
+        SCOPED_TRACE(frame);
+        game_.ClearLog();
+        Frame();
+        const bool drawn = CountRegions("csx/1/27.png", 0, 0, 20, 20) == 1;
+        EXPECT_EQ(drawn, (frame >= 1 && frame <= 75) || (frame >= 151 && frame <= 225));
+        // The player moves after the objects: what he meets this frame.
+        const bool solid = stageObjects[0].solid == 1;
+        EXPECT_EQ(solid, (frame <= 74) || (frame >= 150 && frame <= 224) || frame == 300);
+    }
+}
+
+TEST_F(StageObjects, BlinkingBlocksStandStillWhilePausedAndShowInTheEditor) {
+    SpawnStageObject(29, 100, 100);
+    paused = 1;
+    for (int i = 0; i < 400; ++i) Frame();
+    EXPECT_EQ(stageObjects[0].animCounter, 0);
+    EXPECT_EQ(stageObjects[0].solid, 1);
+
+    paused = 0;
+    for (int i = 0; i < 175; ++i) Frame();
+    ASSERT_EQ(stageObjects[0].solid, 0);
+    gameState = Editor;
+    game_.ClearLog();
+    UpdateStageObject(Editor, 29, 5, 5, 0, 1);
+    EXPECT_EQ(CountRegions("csx/1/27.png", 40, 0, 20, 20), 1);
+}
+
+TEST_F(StageObjects, ConveyorFramesStepEveryThreeFramesAndMirrorForRightward) {
+    SpawnStageObject(48, 100, 100);
+    SpawnStageObject(52, 200, 100);
+    int expected[] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 0};
+    for (int f : expected) {
+        game_.ClearLog();
+        Frame();
+        EXPECT_EQ(CountDraws([&](const DrawLogEntry& e) {
+                      return e.path == "csx/1/48.png" && e.srcX == 40 * f && e.x == 100 && e.mirror == 1;
+                  }),
+                  1);
+        EXPECT_EQ(CountDraws([&](const DrawLogEntry& e) {
+                      return e.path == "csx/1/48.png" && e.srcX == 40 * f && e.x == 200 && e.mirror == 0;
+                  }),
+                  1);
+    }
+}
+
+TEST_F(StageObjects, CullingWindowIsStrict) {
+    struct Case {
+        int code, x, y;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {26, 819, 100, true}, {26, 820, 100, false}, {26, -19, 100, true}, {26, -20, 100, false},
+        {26, 100, 619, true}, {26, 100, 620, false}, {33, 839, 100, true}, {33, 840, 100, false},
+        {36, 100, 659, true}, {36, 100, 660, false}, {1, 2000, 2000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " at " << c.x << "," << c.y);
+        game_.ClearLog();
+        UpdateStageObject(CampaignPlay, c.code, c.x, c.y, 0, 0);
+        const int draws = CountDraws([](const DrawLogEntry& e) { return e.op.rfind("DrawImage", 0) == 0; });
+        EXPECT_EQ(draws, c.drawn ? 1 : 0);
+    }
+}
+
+TEST_F(StageObjects, CameraMovesThePictures) {
+    camera.x = 300;
+    camera.y = -200;
+    UpdateStageObject(CampaignPlay, 1, 500, 400, 0, 0);
+    UpdateStageObject(Editor, 1, 500, 400, 0, 0);  // the editor scrolls in cells
+    UpdateStageObject(Editor, 1, 500, 400, 0, 1);
+    const auto& log = game_.Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].x, 200);
+    EXPECT_EQ(log[0].y, 200);
+    EXPECT_EQ(log[1].x, 500 - 6000);
+    EXPECT_EQ(log[1].y, 400 + 4000);
+    EXPECT_EQ(log[2].x, 500);
+    EXPECT_EQ(log[2].y, 400);
+}
+
+TEST_F(StageObjects, LadderSetsTouchAndCentreFlags) {
+    struct Case {
+        int px, py;
+        bool touch, centre;
+    };
+    // The ladder cell lies at (100, 100).
+    const Case cases[] = {
+        {90, 80, true, true},  {81, 80, true, false}, {80, 80, false, false}, {104, 80, true, true},
+        {105, 80, true, false}, {90, 50, false, true}, {90, 69, false, true},  {90, 70, true, true},
+        {90, 110, false, false},
+    };
+    SpawnStageObject(Ladder, 100, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.px << "," << c.py);
+        player.onLadder = 0;
+        player.ladderCentred = 0;
+        player.ladderIndex = -1;
+        player.x = c.px;
+        player.y = c.py;
+        Frame();
+        EXPECT_EQ(player.onLadder == 1, c.touch);
+        EXPECT_EQ(player.ladderCentred == 1, c.centre);
+        EXPECT_EQ(player.ladderIndex, c.touch || c.centre ? 0 : -1);
+    }
+}
+
+TEST_F(StageObjects, GoalEndsTheStageOnlyForANormalPlayerOnTheGroundWithEveryKey) {
+    struct Case {
+        int state;
+        bool airborne, jumping, spring;
+        int keysTaken, keysNeeded;
+        int endState;
+        bool open;
+    };
+    const Case cases[] = {
+        {Normal, false, false, false, 0, 0, GoalReached, true},
+        {Normal, false, false, false, 2, 2, GoalReached, true},
+        {Normal, false, false, false, 1, 2, Normal, false},
+        {Attacking, false, false, false, 2, 2, Attacking, true},
+        {Normal, true, false, false, 2, 2, Normal, false},
+        {Normal, false, true, false, 2, 2, Normal, false},
+        {Normal, false, false, true, 2, 2, Normal, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << c.airborne << c.jumping << c.spring << c.keysTaken);
+        ResetPlayState();
+        SpawnStageObject(Goal, 400, 300);
+        player.state = c.state;
+        player.airborne = c.airborne;
+        player.jumping = c.jumping;
+        player.springJump = c.spring;
+        player.keysTaken = static_cast<std::int16_t>(c.keysTaken);
+        keysNeeded = static_cast<std::uint8_t>(c.keysNeeded);
+        player.x = 400;
+        player.y = 310;
+        player.fadeCounter = 9;
+        game_.ClearLog();
+        Frame();
+        EXPECT_EQ(player.state, c.endState);
+        EXPECT_EQ(CountRegions("gsx/ch02.png", c.open ? 60 : 20, 0, 40, 60), 1);
+        const bool reached = c.endState == GoalReached;
+        EXPECT_EQ(player.fadeCounter, reached ? 0 : 9);
+        EXPECT_EQ(CountDraws([](const DrawLogEntry& e) {
+                      return e.op == "PlayMusicFile" && e.path == "bgm/clear.wav";
+                  }),
+                  reached ? 1 : 0);
+    }
+}
+
+TEST_F(StageObjects, GoalIsClosedAwayFromThePlayerAndOutsidePlay) {
+    SpawnStageObject(Goal, 400, 300);
+    SpawnStageObject(ClosedGoal, 400, 300);
+    player.x = 100;
+    player.y = 100;
+    Frame();
+    player.x = 400;
+    player.y = 310;
+    UpdateStageObject(Editor, Goal, 400, 300, 0, 1);
+    EXPECT_EQ(CountRegions("gsx/ch02.png", 20, 0, 40, 60), 3);
+    EXPECT_EQ(player.state, Normal);
+    Frame();  // the closed goal never opens, the goal does
+    EXPECT_EQ(CountRegions("gsx/ch02.png", 60, 0, 40, 60), 1);
+}
+
+TEST_F(StageObjects, EditorShowsIconsForCellsThatAreNoObjectsInPlay) {
+    struct Case {
+        int code;
+        const char* path;
+        int srcX, srcY, w, h;
+    };
+    const Case cases[] = {
+        {HeroineStart, "gsx/ch02.png", 100, 0, 30, 50}, {173, "gsx/ch02.png", 220, 0, 30, 56},
+        {101, "gsx/en.png", 0, 0, 30, 30},              {128, "gsx/en.png", 0, 300, 30, 60},
+        {204, "gsx/sou.png", 0, 0, 20, 20},             {212, "gsx/sou.png", 12, 222, 182, 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        game_.ClearLog();
+        UpdateStageObject(Editor, c.code, 100, 100, 0, 1);
+        EXPECT_EQ(CountRegions(c.path, c.srcX, c.srcY, c.w, c.h), 1);
+        game_.ClearLog();
+        UpdateStageObject(CampaignPlay, c.code, 100, 100, 0, 0);
+        EXPECT_TRUE(game_.Log().empty());
+    }
+}
+
+TEST_F(StageObjects, EditorEnemyIconsMirrorTheLowerCodeAndTintWhereListed) {
+    UpdateStageObject(Editor, 125, 100, 100, 0, 1);
+    UpdateStageObject(Editor, 126, 100, 100, 0, 1);
+    const auto& log = game_.Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].mirror, 1);
+    EXPECT_EQ(log[1].mirror, 0);
+    EXPECT_EQ(log[0].tintG, 128);
+    EXPECT_EQ(log[0].x, 95);
+    EXPECT_EQ(log[0].y, 95);
+}
+
+}  // namespace
