@@ -61,4 +61,10 @@ std::string PackFolder(const std::string& folder, const std::string& archivePath
 // serves "NAME/...". Gives "" or the first difference.
 std::string VerifyArchive(const std::string& folder, const std::string& archivePath, const PackOptions& options);
 
+// Packs each named folder under `dir` into dir/NAME.EXTENSION, verifies the
+// archive through the reader and removes the loose folder. A folder that
+// does not exist is skipped. Gives "" or the first failure.
+std::string PackDataFolders(const std::string& dir, const std::vector<std::string>& names,
+                            const std::string& extension, const PackOptions& options);
+
 }  // namespace akpack

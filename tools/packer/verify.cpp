@@ -73,4 +73,20 @@ std::string VerifyArchive(const std::string& folder, const std::string& archiveP
     return error;
 }
 
+std::string PackDataFolders(const std::string& dir, const std::vector<std::string>& names,
+                            const std::string& extension, const PackOptions& options) {
+    for (const std::string& name : names) {
+        const fs::path folder = fs::path(dir) / name;
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) continue;
+        const std::string archive = (fs::path(dir) / (name + "." + extension)).string();
+        std::string error = PackFolder(folder.string(), archive, options);
+        if (error.empty()) error = VerifyArchive(folder.string(), archive, options);
+        if (!error.empty()) return error;
+        fs::remove_all(folder, ec);
+        if (ec) return "cannot remove " + folder.string() + ": " + ec.message();
+    }
+    return "";
+}
+
 }  // namespace akpack
