@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "stages.h"
@@ -170,35 +171,41 @@ Canvas PaintPicture(const PictureSpec& spec) {
 
 bool WritePlaceholderSet(const std::string& dir) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    auto prepare = [&](const std::string& rel) {
-        fs::path p = fs::path(dir) / rel;
-        fs::create_directories(p.parent_path(), ec);
-        if (ec) std::fprintf(stderr, "gendata: cannot create %s\n", p.parent_path().c_str());
-        return p.string();
+    // Each file of the set with the step that writes it to a full path.
+    struct Output {
+        std::string path;
+        std::function<bool(const std::string&)> write;
     };
+    std::vector<Output> outputs;
+    for (const PictureSpec& spec : Pictures())
+        outputs.push_back({spec.path, [spec](const std::string& path) {
+                               Canvas c = PaintPicture(spec);
+                               return spec.format == PictureFormat::Png ? WritePng(path, c) : WriteJpeg(path, c);
+                           }});
+    for (const SoundSpec& spec : Sounds())
+        outputs.push_back({spec.path, [spec](const std::string& path) {
+                               std::vector<std::int16_t> samples = Synthesize(spec);
+                               return spec.oggVorbis && HaveOggVorbis() ? WriteOggVorbis(path, samples, SAMPLE_RATE)
+                                                                       : WriteWav(path, samples, SAMPLE_RATE);
+                           }});
+    for (const StageEntry& stage : Stages())
+        outputs.push_back({stage.path, [bytes = stage.bytes](const std::string& path) {
+                               return WriteBytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+                           }});
+
+    std::error_code ec;
+    // The game never creates the user-stage directory itself.
     fs::create_directories(fs::path(dir) / "stage", ec);
+    for (const Output& out : outputs) {
+        if (ec) break;
+        fs::path path = fs::path(dir) / out.path;
+        fs::create_directories(path.parent_path(), ec);
+        if (!ec && !out.write(path.string())) return false;
+    }
     if (ec) {
-        std::fprintf(stderr, "gendata: cannot create %s/stage\n", dir.c_str());
+        std::fprintf(stderr, "gendata: cannot create a directory under %s: %s\n", dir.c_str(),
+                     ec.message().c_str());
         return false;
-    }
-    for (const PictureSpec& spec : Pictures()) {
-        std::string path = prepare(spec.path);
-        Canvas c = PaintPicture(spec);
-        bool ok = spec.format == PictureFormat::Png ? WritePng(path, c) : WriteJpeg(path, c);
-        if (!ok) return false;
-    }
-    for (const SoundSpec& spec : Sounds()) {
-        std::string path = prepare(spec.path);
-        std::vector<std::int16_t> samples = Synthesize(spec);
-        bool ok = spec.oggVorbis && HaveOggVorbis() ? WriteOggVorbis(path, samples, SAMPLE_RATE)
-                                                   : WriteWav(path, samples, SAMPLE_RATE);
-        if (!ok) return false;
-    }
-    for (const StageEntry& stage : Stages()) {
-        std::string path = prepare(stage.path);
-        if (!WriteBytes(path, std::vector<std::uint8_t>(stage.bytes.begin(), stage.bytes.end())))
-            return false;
     }
     return true;
 }
