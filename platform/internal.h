@@ -17,13 +17,14 @@ constexpr int kScreenW = 800;
 constexpr int kScreenH = 600;
 constexpr int kMixRate = 44100;
 
-// A decoded picture, kept in memory so its textures can be made on demand.
+// A decoded picture. The two variants the transparent flag picks are made
+// on first use.
 struct Image {
     int w = 0, h = 0;
     std::vector<std::uint32_t> argb;  // ARGB8888, alpha as decoded (255 when none)
     bool hasAlpha = false;            // alpha channel or tRNS in the file
     bool keyedOpaque = true;          // no pixel is see-through under the transparency rule
-    SDL_Texture* tex[2] = {nullptr, nullptr};  // [0] as stored (opaque), [1] transparency rule
+    std::vector<std::uint32_t> variant[2];  // [0] as stored (opaque), [1] transparency rule
     std::string path;
 };
 
@@ -53,9 +54,9 @@ struct KitState {
     std::string titleUtf8 = "Vellamore";
     int kitLog = 1;
 
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;  // headless back buffer
+    SDL_Window* window = nullptr;      // real mode only
+    SDL_Renderer* renderer = nullptr;  // presents the back buffer
+    SDL_Texture* screen = nullptr;
 
     int virtualClock = 0;
     int presentCount = 0;
@@ -98,11 +99,29 @@ void AudioPump();
 void AudioPauseDevice(bool paused);
 bool AudioHasDevice();
 
-// Puts the current blend mode on a texture / the renderer for a colour.
-void ApplyTextureBlend(SDL_Texture* tex, bool useTint);
-void ApplyDrawBlend(unsigned int colour);
+// ---- the back buffer (raster.cpp) ----------------------------------------------------
+struct BlendSpec {
+    int mode = 0;   // 0 opaque, 1 alpha, 2 additive
+    int param = 255;
+    int tintR = 255, tintG = 255, tintB = 255;
+};
+BlendSpec CurrentBlend(bool withTint);
 
-// Draws a glyph-cached text run; used by DrawTextFormat.
-void DrawTextUtf8Run(int x, int y, unsigned int colour, const char* sjis);
+// 800x600 ARGB8888, row-major; alpha is kept at 255.
+std::vector<std::uint32_t>& BackBuffer();
+void ClearBackBuffer();
+// Copies a source rectangle (clipped to the picture, then to the screen).
+void BlitPixels(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int sx, int sy, int w, int h, int dx,
+                int dy, bool mirror, bool opaqueSource, const BlendSpec& b);
+void FillRectangle(int x, int y, int w, int h, std::uint32_t colour, const BlendSpec& b);
+void PlotPixel(int x, int y, std::uint32_t colour, const BlendSpec& b);
+// A one-colour mask (nonzero = drawn), such as a glyph.
+void BlitMask(const std::uint8_t* mask, int w, int h, int dx, int dy, std::uint32_t colour, const BlendSpec& b);
+// Centred at (cx, cy), scaled, turned clockwise by angle radians, nearest sampling.
+void BlitTransformed(const std::uint32_t* src, int srcW, int srcH, double cx, double cy, double scale,
+                     double angle, bool mirror, bool opaqueSource, const BlendSpec& b);
+
+// Draws a Shift-JIS text run; used by DrawTextFormat.
+void DrawTextRun(int x, int y, unsigned int colour, const char* sjis);
 
 }  // namespace vmplat

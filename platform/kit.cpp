@@ -211,32 +211,28 @@ bool InitWindow() {
                                 kScreenH, flags);
     if (k.window == nullptr) return false;
     k.renderer = SDL_CreateRenderer(k.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (k.renderer == nullptr) k.renderer = SDL_CreateRenderer(k.window, -1, SDL_RENDERER_SOFTWARE);
+    if (k.renderer == nullptr) k.renderer = SDL_CreateRenderer(k.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (k.renderer == nullptr) k.renderer = SDL_CreateRenderer(k.window, -1, 0);
     if (k.renderer == nullptr) return false;
     // Letterboxed to the 800x600 back buffer whatever the window's size.
     SDL_RenderSetLogicalSize(k.renderer, kScreenW, kScreenH);
+    k.screen = SDL_CreateTexture(k.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenW,
+                                 kScreenH);
+    if (k.screen == nullptr) return false;
     SDL_ShowCursor(k.windowed ? SDL_ENABLE : SDL_DISABLE);
     OpenPad();
     return true;
-}
-
-bool InitHeadlessTarget() {
-    KitState& k = Kit();
-    k.surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (k.surface == nullptr) return false;
-    k.renderer = SDL_CreateSoftwareRenderer(k.surface);
-    return k.renderer != nullptr;
 }
 
 void Teardown() {
     KitState& k = Kit();
     AudioShutdown();
     TextShutdown();
-    GraphicsShutdown();  // images and glyphs need the renderer: before it goes
+    GraphicsShutdown();
+    if (k.screen != nullptr) SDL_DestroyTexture(k.screen);
+    k.screen = nullptr;
     if (k.renderer != nullptr) SDL_DestroyRenderer(k.renderer);
     k.renderer = nullptr;
-    if (k.surface != nullptr) SDL_FreeSurface(k.surface);
-    k.surface = nullptr;
     ClosePad();
     if (k.window != nullptr) SDL_DestroyWindow(k.window);
     k.window = nullptr;
@@ -245,16 +241,7 @@ void Teardown() {
     k.initialised = false;
 }
 
-void CaptureFrame() {
-    KitState& k = Kit();
-    if (k.surface == nullptr || k.renderer == nullptr) return;
-    SDL_RenderFlush(k.renderer);
-    lastFrame.resize(static_cast<std::size_t>(kScreenW) * kScreenH);
-    const auto* base = static_cast<const unsigned char*>(k.surface->pixels);
-    for (int y = 0; y < kScreenH; ++y)
-        std::memcpy(&lastFrame[static_cast<std::size_t>(y) * kScreenW], base + static_cast<std::size_t>(y) * k.surface->pitch,
-                    kScreenW * 4);
-}
+void CaptureFrame() { lastFrame = BackBuffer(); }
 
 // The virtual clock wraps like the real one: 32-bit, two's complement.
 void AdvanceVirtualClock(int ms) {
@@ -306,12 +293,8 @@ int InitKit() {
         KitUnlock();
         return 0;
     }
-    bool ok;
-    if (k.headless) {
-        ok = InitHeadlessTarget();
-    } else {
-        ok = TakeInstanceLock(k.titleUtf8) && InitWindow();
-    }
+    // Headless needs no SDL video at all: drawing is our own back buffer.
+    bool ok = k.headless || (TakeInstanceLock(k.titleUtf8) && InitWindow());
     ok = ok && GraphicsInit() && TextInit();
     if (ok) {
         AudioInit(!k.headless);
@@ -322,7 +305,6 @@ int InitKit() {
         lastAudioTicks = k.headless ? 0 : SDL_GetTicks();
         FilesInit();
         rng.seed(k.headless ? k.options.randomSeed : static_cast<std::uint32_t>(GetMillisecondCount()));
-        if (!k.headless) SDL_SetRenderDrawColor(k.renderer, 0, 0, 0, 255), SDL_RenderClear(k.renderer);
         TakeInputSnapshot();
     } else {
         k.initialised = true;  // so the teardown frees what was made
@@ -371,7 +353,7 @@ int EndKit() {
 int PresentScreen() {
     KitState& k = Kit();
     KitLock();
-    if (k.renderer == nullptr) {
+    if (!k.initialised) {
         KitUnlock();
         return -1;
     }
@@ -380,7 +362,11 @@ int PresentScreen() {
         k.presentCount++;
         AdvanceVirtualClock(k.options.frameMilliseconds);
     } else {
-        SDL_RenderPresent(k.renderer);
+        SDL_UpdateTexture(k.screen, nullptr, BackBuffer().data(), kScreenW * 4);
+        SDL_SetRenderDrawColor(k.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(k.renderer);  // the letterbox bars
+        SDL_RenderCopy(k.renderer, k.screen, nullptr, nullptr);
+        SDL_RenderPresent(k.renderer);  // waits for the retrace
         k.presentCount++;
         AdvanceAudioByWallClock();
         AudioPump();
@@ -455,7 +441,7 @@ void HeadlessRequestClose() { Kit().closed = true; }
 
 bool HeadlessSaveScreenshot(const char* pngPath) {
     KitState& k = Kit();
-    if (!k.headless || k.surface == nullptr) return false;
+    if (!k.headless || !k.initialised) return false;
     if (k.presentCount == 0) CaptureFrame();
     if (lastFrame.empty()) return false;
     return WritePng(pngPath, lastFrame.data(), kScreenW, kScreenH, kScreenW);
@@ -463,7 +449,7 @@ bool HeadlessSaveScreenshot(const char* pngPath) {
 
 std::uint32_t HeadlessPixel(int x, int y) {
     KitState& k = Kit();
-    if (x < 0 || y < 0 || x >= kScreenW || y >= kScreenH || k.surface == nullptr) return 0;
+    if (x < 0 || y < 0 || x >= kScreenW || y >= kScreenH || !k.initialised) return 0;
     if (k.presentCount == 0) CaptureFrame();
     if (lastFrame.empty()) return 0;
     std::uint32_t p = lastFrame[static_cast<std::size_t>(y) * kScreenW + x];

@@ -26,7 +26,7 @@ constexpr int kBoldThickness = 6;
 bool ttfStarted = false;
 std::map<std::pair<int, bool>, TTF_Font*> fonts;
 struct Glyph {
-    SDL_Texture* tex = nullptr;
+    std::vector<std::uint8_t> mask;  // nonzero where the glyph is drawn
     int w = 0, h = 0;
 };
 std::map<std::tuple<std::uint32_t, int, bool>, Glyph> glyphs;
@@ -64,27 +64,28 @@ std::uint32_t CodepointOf(std::uint32_t sjis, const char* bytes, int len) {
     return cp;
 }
 
-Glyph* GlyphFor(std::uint32_t cp, int size, bool bold) {
+const Glyph* GlyphFor(std::uint32_t cp, int size, bool bold) {
     auto key = std::make_tuple(cp, size, bold);
     auto it = glyphs.find(key);
-    if (it != glyphs.end()) return it->second.tex ? &it->second : nullptr;
-    Glyph g;
+    if (it != glyphs.end()) return it->second.mask.empty() ? nullptr : &it->second;
+    Glyph& g = glyphs[key];
     TTF_Font* f = FontFor(size, bold);
-    if (f != nullptr && cp != 0 && TTF_GlyphIsProvided32(f, cp)) {
-        SDL_Surface* s = TTF_RenderGlyph32_Solid(f, cp, SDL_Color {255, 255, 255, 255});
-        if (s != nullptr) {
-            SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(s);
-            if (conv != nullptr) {
-                g.tex = SDL_CreateTextureFromSurface(Kit().renderer, conv);
-                g.w = conv->w;
-                g.h = conv->h;
-                SDL_FreeSurface(conv);
-            }
+    if (f == nullptr || cp == 0 || !TTF_GlyphIsProvided32(f, cp)) return nullptr;
+    // Solid rendering: an 8-bit surface, index 0 the background, no anti-aliasing.
+    SDL_Surface* s = TTF_RenderGlyph32_Solid(f, cp, SDL_Color {255, 255, 255, 255});
+    if (s == nullptr) return nullptr;
+    if (s->format->BytesPerPixel == 1 && SDL_LockSurface(s) == 0) {
+        g.w = s->w;
+        g.h = s->h;
+        g.mask.resize(static_cast<std::size_t>(g.w) * g.h);
+        for (int y = 0; y < g.h; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch;
+            for (int x = 0; x < g.w; ++x) g.mask[static_cast<std::size_t>(y) * g.w + x] = row[x] != 0 ? 1 : 0;
         }
+        SDL_UnlockSurface(s);
     }
-    glyphs[key] = g;
-    return g.tex ? &glyphs[key] : nullptr;
+    SDL_FreeSurface(s);
+    return g.mask.empty() ? nullptr : &g;
 }
 
 // Walks a Shift-JIS text one character at a time: (code, bytes, length).
@@ -134,8 +135,6 @@ bool TextInit() {
 }
 
 void TextShutdown() {
-    for (auto& [key, g] : glyphs)
-        if (g.tex != nullptr) SDL_DestroyTexture(g.tex);
     glyphs.clear();
     for (auto& [key, f] : fonts)
         if (f != nullptr) TTF_CloseFont(f);
@@ -144,22 +143,17 @@ void TextShutdown() {
     ttfStarted = false;
 }
 
-void DrawTextUtf8Run(int x, int y, unsigned int colour, const char* sjis) {
+void DrawTextRun(int x, int y, unsigned int colour, const char* sjis) {
     const DrawState& d = Draw();
     int size = d.textSize;
     bool bold = d.textThickness >= kBoldThickness;
+    BlendSpec b = CurrentBlend(false);
     int penX = x;
     ForEachChar(sjis, [&](std::uint32_t code, const char* bytes, int len) {
         int advance = len == 2 ? size : size / 2;
         if (code != ' ') {
-            Glyph* g = GlyphFor(CodepointOf(code, bytes, len), size, bold);
-            if (g != nullptr) {
-                ApplyTextureBlend(g->tex, false);
-                SDL_SetTextureColorMod(g->tex, static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
-                                       static_cast<Uint8>(colour));
-                SDL_Rect dst {penX, y, g->w, g->h};
-                SDL_RenderCopy(Kit().renderer, g->tex, nullptr, &dst);
-            }
+            const Glyph* g = GlyphFor(CodepointOf(code, bytes, len), size, bold);
+            if (g != nullptr) BlitMask(g->mask.data(), g->w, g->h, penX, y, colour, b);
         }
         penX += advance;
     });
@@ -207,8 +201,8 @@ int DrawTextFormat(int x, int y, unsigned int colour, const char* format, ...) {
         e.blendParam = Draw().blendParam;
         LogEntry(std::move(e));
     }
-    if (Kit().renderer == nullptr) return -1;
-    DrawTextUtf8Run(x, y, colour, text.c_str());
+    if (!Kit().initialised) return -1;
+    DrawTextRun(x, y, colour, text.c_str());
     return 0;
 }
 
