@@ -33,31 +33,28 @@ int DebrisTile(int sourceCode) {
     return 0;
 }
 
-bool HasDebrisPicture(int sourceCode) { return DebrisTile(sourceCode) != 0; }
-
 void AdvanceAngle(int& angle) {
     angle += 5;
     if (angle >= 360) angle -= 360;
 }
 
-// One moving step of a thrown piece, taken on every second frame.
-void StepThrownPiece(Burst& b, int i) {
+// A thrown piece moves on every second frame and fades on every frame; the
+// burst ends with the first piece that has faded out.
+void MoveThrownPiece(Burst& b, int i) {
     if (b.stepToggle == 1) {
         b.pieceFall[i] += 1;
         b.pieceY[i] += b.pieceFall[i] - b.pieceRise[i];
         b.pieceX[i] += b.pieceDrift[i];
     }
-}
-
-void FadeThrownPiece(Burst& b, int i) {
     b.pieceAlpha[i] -= 5;
     if (b.pieceAlpha[i] <= 0) b.active = 0;
 }
 
 void UpdateDebris(Burst& b) {
     b.stepToggle ^= 1;
-    const bool drawn = HasDebrisPicture(b.sourceCode);
-    const int picture = drawn ? tileSet[TileIndex(DebrisTile(b.sourceCode))] : -1;
+    const int tile = DebrisTile(b.sourceCode);
+    const bool drawn = tile != 0;
+    const int picture = drawn ? tileSet[TileIndex(tile)] : -1;
     for (int i = 0; i < 4; ++i) {
         SetBlendingMode(1, b.pieceAlpha[i]);
         if (drawn) {
@@ -65,8 +62,7 @@ void UpdateDebris(Burst& b) {
         }
         SetBlendingMode(0, 0);
         if (paused) continue;
-        StepThrownPiece(b, i);
-        FadeThrownPiece(b, i);
+        MoveThrownPiece(b, i);
     }
 }
 
@@ -132,8 +128,7 @@ void UpdateShotPieces(Burst& b) {
                         imageHandles.playerSheet, 1, 0);
         SetBlendingMode(0, 0);
         if (paused) continue;
-        StepThrownPiece(b, i);
-        FadeThrownPiece(b, i);
+        MoveThrownPiece(b, i);
     }
 }
 

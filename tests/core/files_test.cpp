@@ -225,4 +225,21 @@ TEST(Saves, AReadOnlyFolderKeepsThePreviousFile) {
     EXPECT_FALSE(game.FileExists("data.dat.tmp"));
 }
 
+// The fixture itself: writing a stage over a linked data folder must leave
+// the shared placeholder data alone.
+TEST(Fixture, WritingIntoALinkedDataFolderCopiesItFirst) {
+    std::vector<std::uint8_t> before;
+    {
+        TestGame reader;
+        before = reader.ReadFile("bin/bin01");
+    }
+    ASSERT_EQ(before.size(), 4880u);
+    TestGame game;
+    game.WriteFile("bin/bin01", Bytes(4880, 1));
+    EXPECT_EQ(game.ReadFile("bin/bin01"), Bytes(4880, 1));
+    EXPECT_EQ(game.ReadFile("bin/bin02").size(), 4880u);
+    TestGame other;
+    EXPECT_EQ(other.ReadFile("bin/bin01"), before);
+}
+
 }  // namespace

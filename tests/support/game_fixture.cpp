@@ -123,7 +123,14 @@ std::uint32_t TestGame::Pixel(int x, int y) const { return HeadlessPixel(x, y); 
 
 void TestGame::WriteFile(const std::string& relative, const std::vector<std::uint8_t>& bytes) const {
     const fs::path path = Path(relative);
-    // A linked file is replaced, never written through.
+    // Never write through a link into the shared placeholder data: a linked
+    // data folder becomes a copy first, a linked file is replaced.
+    const fs::path folder = fs::path(dir_) / fs::path(relative).begin()->string();
+    if (folder != path && fs::is_symlink(folder)) {
+        const fs::path source = fs::read_symlink(folder);
+        fs::remove(folder);
+        MirrorFolder(source, folder, folder.filename().string(), GameSetup(), true);
+    }
     std::error_code ignored;
     if (fs::is_symlink(path)) fs::remove(path, ignored);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -31,6 +31,9 @@ public:
     // The working directory of the game and paths inside it.
     const std::string& Dir() const { return dir_; }
     std::string Path(const std::string& relative) const { return dir_ + "/" + relative; }
+    // Writes a file into the working directory; a data folder that is still
+    // linked to the shared placeholder data is copied first, so the shared
+    // data never changes (e.g. WriteFile("bin/bin01", stage)).
     void WriteFile(const std::string& relative, const std::vector<std::uint8_t>& bytes) const;
     // The file's bytes; empty when it does not exist.
     std::vector<std::uint8_t> ReadFile(const std::string& relative) const;
