@@ -206,9 +206,17 @@ bool InitWindow() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK);
     Uint32 flags = SDL_WINDOW_SHOWN;
-    if (!k.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    k.window = SDL_CreateWindow(k.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenW,
-                                kScreenH, flags);
+    SDL_Rect place {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), kScreenW,
+                    kScreenH};
+    if (!k.windowed) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        // Made as large as the display at its corner, so the screen is
+        // covered even where no window manager carries out the full-screen
+        // request.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(0, &bounds) == 0) place = bounds;
+    }
+    k.window = SDL_CreateWindow(k.titleUtf8.c_str(), place.x, place.y, place.w, place.h, flags);
     if (k.window == nullptr) return false;
     k.renderer = SDL_CreateRenderer(k.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (k.renderer == nullptr) k.renderer = SDL_CreateRenderer(k.window, -1, SDL_RENDERER_PRESENTVSYNC);
