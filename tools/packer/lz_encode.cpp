@@ -38,9 +38,7 @@ struct Match {
 class MatchFinder {
 public:
     MatchFinder(const std::uint8_t* data, std::size_t size)
-        : data_(data), size_(size), prev_(size, -1) {
-        head_.fill(-1);
-    }
+        : data_(data), size_(size), head_(std::size_t{1} << kHashBits, -1), prev_(size, -1) {}
 
     // Adds every position below `end` not yet in the chains.
     void InsertUpTo(std::size_t end) {
@@ -82,7 +80,7 @@ public:
 private:
     const std::uint8_t* data_;
     std::size_t size_;
-    std::array<std::int64_t, 1u << kHashBits> head_;
+    std::vector<std::int64_t> head_;
     std::vector<std::int64_t> prev_;
     std::size_t next_ = 0;
 };
