@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 
 using fixtures::HeadlessKit;
 using fixtures::TempDir;
@@ -217,4 +220,122 @@ TEST_F(AudioTest, CorruptAndTruncatedFilesFail) {
         EXPECT_EQ(PlayMusicFile(path.c_str(), MUSIC_LOOP), -1);
         EXPECT_EQ(IsMusicPlaying(), 0);
     }
+}
+
+namespace {
+
+// A file table with the archived-file read rule: reads answer the number of
+// bytes, not of whole elements, and seeks clamp to the file. Files live in memory.
+struct MemoryFiles {
+    struct Open {
+        std::vector<unsigned char> bytes;
+        std::int64_t pos = 0;
+        bool eof = false;
+    };
+    static inline std::map<std::string, std::vector<unsigned char>> files;
+    static inline std::vector<Open*> open;
+    static inline int reads = 0;
+
+    static Open* At(KitFile h) { return h == 0 || h > open.size() ? nullptr : open[h - 1]; }
+    static KitFile Opener(const char* path, int, int) {
+        auto it = files.find(path);
+        if (it == files.end()) return 0;
+        open.push_back(new Open {it->second});
+        return open.size();
+    }
+    static int Close(KitFile h) {
+        Open* o = At(h);
+        if (o == nullptr) return -1;
+        delete o;
+        open[h - 1] = nullptr;
+        return 0;
+    }
+    static std::int64_t Tell(KitFile h) { return At(h) ? At(h)->pos : -1; }
+    static int Seek(KitFile h, std::int64_t off, int origin) {
+        Open* o = At(h);
+        if (o == nullptr) return -1;
+        std::int64_t size = static_cast<std::int64_t>(o->bytes.size());
+        std::int64_t base = origin == 1 ? o->pos : origin == 2 ? size : 0;
+        o->pos = std::clamp<std::int64_t>(base + off, 0, size);
+        o->eof = false;
+        return 0;
+    }
+    static std::int64_t Read(void* buf, std::size_t size, std::size_t count, KitFile h) {
+        Open* o = At(h);
+        if (o == nullptr) return -1;
+        ++reads;
+        std::int64_t want = static_cast<std::int64_t>(size * count);
+        std::int64_t n = std::min<std::int64_t>(want, static_cast<std::int64_t>(o->bytes.size()) - o->pos);
+        if (n <= 0) {
+            o->eof = true;
+            return 0;
+        }
+        std::memcpy(buf, o->bytes.data() + o->pos, static_cast<std::size_t>(n));
+        o->pos += n;
+        return n;
+    }
+    static int Eof(KitFile h) { return At(h) && At(h)->eof ? -1 : 0; }
+};
+
+const FileFunctionTable memoryTable = {
+    MemoryFiles::Opener, MemoryFiles::Close, MemoryFiles::Tell, MemoryFiles::Seek, MemoryFiles::Read,
+    MemoryFiles::Eof,    PlainIdleCheck,     PlainChangeDir,     PlainGetDir,      PlainFindFirst,
+    PlainFindNext,       PlainFindClose,
+};
+const ArchiveLayer memoryLayer = {nullptr, nullptr, nullptr, nullptr, &memoryTable};
+
+}  // namespace
+
+TEST(ArchivedFiles, EveryLoaderReadsThroughTheInstalledTable) {
+    // Only the in-memory table knows these paths: a loader that went around it
+    // would fail; one that took byte counts for element counts would too.
+    TempDir dir;
+    std::string wav = dir.Path("t.wav"), ogg = dir.Path("t.ogg"), png = dir.Path("t.png"), jpg = dir.Path("t.jpg");
+    fixtures::WriteToneWav(wav, 22050, 2, 16, 200);
+    fixtures::WritePng(png, 3, 2, std::vector<std::uint32_t>(6, 0x10FF20FFu), fixtures::PngKind::Rgba);
+    fixtures::WriteJpeg(jpg, 8, 8, std::vector<std::uint32_t>(64, 0x808080FFu), 1);
+    bool haveOgg = fixtures::WriteToneOgg(ogg, 44100, 2, 300);
+    MemoryFiles::files.clear();
+    for (const std::string& p : {wav, png, jpg, ogg}) MemoryFiles::files["mem/" + p.substr(p.size() - 5)] = fixtures::ReadBytes(p);
+    fixtures::ScopedArchiveLayer guard(&memoryLayer);
+    {
+        HeadlessKit kit;
+        ASSERT_TRUE(kit.ok());
+        ASSERT_EQ(&CurrentFileFunctions(), &memoryTable);
+        EXPECT_EQ(GetDataFileSize("mem/t.png"), static_cast<int>(MemoryFiles::files["mem/t.png"].size()));
+        int img = LoadImageFile("mem/t.png", 0);
+        EXPECT_GT(img, 0);
+        int w = 0, h = 0;
+        GetImageSize(img, &w, &h);
+        EXPECT_EQ(w, 3);
+        EXPECT_EQ(h, 2);
+        EXPECT_GT(LoadImageFile("mem/t.jpg", 0), 0);
+        EXPECT_EQ(LoadImageFile(png.c_str(), 0), -1);  // a loose path the table does not serve
+        int snd = LoadSoundFile("mem/t.wav", 3, -1);
+        ASSERT_GT(snd, 0);
+        PlaySoundHandle(snd, 1, 1);
+        int frames = 0;
+        while (IsSoundHandlePlaying(snd) == 1 && frames < 100) {
+            PresentScreen();
+            ++frames;
+        }
+        EXPECT_EQ(frames, 12);
+        ASSERT_EQ(PlayMusicFile("mem/t.wav", MUSIC_ONCE), 0);
+        frames = 0;
+        while (IsMusicPlaying() == 1 && frames < 100) {
+            PresentScreen();
+            ++frames;
+        }
+        EXPECT_EQ(frames, 12);
+        if (haveOgg) {
+            ASSERT_EQ(PlayMusicFile("mem/t.ogg", MUSIC_LOOP), 0);
+            int before = MemoryFiles::reads;
+            for (int i = 0; i < 120; ++i) PresentScreen();  // two seconds: several loops
+            EXPECT_EQ(IsMusicPlaying(), 1);
+            EXPECT_GT(MemoryFiles::reads, before);
+            StopMusicFile();
+        }
+    }
+    for (MemoryFiles::Open* o : MemoryFiles::open) EXPECT_EQ(o, nullptr) << "a file left open";
+    MemoryFiles::open.clear();
 }

@@ -139,8 +139,8 @@ TEST(ArchiveLayer, InstalledByInitKitAndForwardedTo) {
         &table,
     };
     layerInits = layerTerms = CountingOpenCalls = 0;
-    RegisterArchiveLayer(&layer);
     {
+        fixtures::ScopedArchiveLayer guard(&layer);
         fixtures::HeadlessKit kit;
         ASSERT_TRUE(kit.ok());
         EXPECT_EQ(layerInits, 1);
@@ -160,8 +160,6 @@ TEST(ArchiveLayer, InstalledByInitKitAndForwardedTo) {
         EXPECT_EQ(&CurrentFileFunctions(), &table);
     }
     EXPECT_EQ(layerTerms, 1);
-    RegisterArchiveLayer(nullptr);
-    InstallFileFunctions();
     EXPECT_EQ(&CurrentFileFunctions(), &plainFileFunctions);
 }
 

@@ -37,6 +37,18 @@ private:
     bool ok_ = false;
 };
 
+// Registers an archive layer for the scope of a test, then takes it away.
+class ScopedArchiveLayer {
+public:
+    explicit ScopedArchiveLayer(const ArchiveLayer* layer) { RegisterArchiveLayer(layer); }
+    ~ScopedArchiveLayer() {
+        RegisterArchiveLayer(nullptr);
+        InstallFileFunctions();
+    }
+    ScopedArchiveLayer(const ScopedArchiveLayer&) = delete;
+    ScopedArchiveLayer& operator=(const ScopedArchiveLayer&) = delete;
+};
+
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> ReadBytes(const std::string& path);
 
