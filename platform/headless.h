@@ -35,7 +35,12 @@ bool HeadlessSaveScreenshot(const char* pngPath);
 std::uint32_t HeadlessPixel(int x, int y);  // 0xRRGGBBAA
 int HeadlessPresentCount();
 
-// The draw and sound log (when logDraws is on).
+// The draw and sound log (when logDraws is on). Draw entries fill the fields
+// below as named (rectangles, lines and circles: x, y, w, h, colour, and the
+// filled flag or line thickness in `transparent`; circles put the radius in w
+// and h). Sound entries ("PlaySoundHandle", "SetSoundHandleVolume",
+// "PlayMusicFile", "SetMusicVolume", "StopMusicFile") put the file in `path`,
+// the play mode or volume in x, and the handle (or PlayMusicFile's result) in y.
 struct DrawLogEntry {
     std::string op;        // "DrawImage", "DrawImageRegion", "DrawRectangle", "DrawTextFormat",
                            // "PlaySoundHandle", "PlayMusicFile", "StopMusicFile", ...
@@ -51,5 +56,7 @@ struct DrawLogEntry {
 const std::vector<DrawLogEntry>& HeadlessDrawLog();
 void HeadlessClearDrawLog();
 
-// Reset every platform global so a test can start the kit again in the same process.
+// Reset every platform global so a test can start the kit again in the same
+// process (ends the kit if it runs; handles number from 1 again). Headless mode
+// and its options stay on, and a registered archive layer stays registered.
 void HeadlessResetPlatform();
