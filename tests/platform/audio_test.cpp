@@ -15,17 +15,28 @@ using fixtures::TempDir;
 
 namespace {
 
+// Frames (17 ms each) presented until the music stops; -1 when it still
+// plays after limit frames.
+int FramesUntilMusicStops(int limit) {
+    for (int f = 1; f <= limit; ++f) {
+        PresentScreen();
+        if (IsMusicPlaying() == 0) return f;
+    }
+    return -1;
+}
+
+// The same for every voice of a sound.
+int FramesUntilSoundStops(int handle, int limit = 100) {
+    for (int f = 1; f <= limit; ++f) {
+        PresentScreen();
+        if (IsSoundHandlePlaying(handle) != 1) return f;
+    }
+    return -1;
+}
+
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(kit_.ok()); }
-    // Frames (17 ms each) presented until the music stops, at most limit.
-    int FramesUntilMusicStops(int limit) {
-        for (int f = 1; f <= limit; ++f) {
-            PresentScreen();
-            if (IsMusicPlaying() == 0) return f;
-        }
-        return -1;
-    }
     HeadlessKit kit_;
     TempDir dir_;
 };
@@ -64,12 +75,7 @@ TEST_F(AudioTest, SoundPlaysForItsLengthUnderTheVirtualClock) {
     EXPECT_EQ(IsSoundHandlePlaying(h), 0);
     EXPECT_EQ(PlaySoundHandle(h, 1, 1), 0);
     EXPECT_EQ(IsSoundHandlePlaying(h), 1);
-    int frames = 0;
-    while (IsSoundHandlePlaying(h) == 1 && frames < 100) {
-        PresentScreen();
-        ++frames;
-    }
-    EXPECT_EQ(frames, 6);  // 100 ms end within the sixth 17 ms frame
+    EXPECT_EQ(FramesUntilSoundStops(h), 6);  // 100 ms end within the sixth 17 ms frame
     EXPECT_EQ(IsSoundHandlePlaying(-1), -1);
     EXPECT_EQ(PlaySoundHandle(99, 1, 1), -1);
 }
@@ -88,12 +94,7 @@ TEST_F(AudioTest, VoicesTakeTurns) {
     PlaySoundHandle(h, 1, 1);
     for (int i = 0; i < 3; ++i) PresentScreen();
     PlaySoundHandle(h, 1, 1);  // voice 1 again, from the top
-    int frames = 0;
-    while (IsSoundHandlePlaying(h) == 1 && frames < 100) {
-        PresentScreen();
-        ++frames;
-    }
-    EXPECT_EQ(frames, 10);
+    EXPECT_EQ(FramesUntilSoundStops(h), 10);
 }
 
 TEST_F(AudioTest, VolumeChangeDoesNotStopAndAcceptsSilence) {
@@ -151,12 +152,7 @@ TEST_F(AudioTest, WavFormats) {
         int h = LoadSoundFile(path.c_str(), 3, -1);
         ASSERT_GT(h, 0);
         PlaySoundHandle(h, 1, 1);
-        int frames = 0;
-        while (IsSoundHandlePlaying(h) == 1 && frames < 100) {
-            PresentScreen();
-            ++frames;
-        }
-        EXPECT_EQ(frames, 12);  // 200 ms whatever the rate
+        EXPECT_EQ(FramesUntilSoundStops(h), 12);  // 200 ms whatever the rate
         ASSERT_EQ(PlayMusicFile(path.c_str(), MUSIC_ONCE), 0);
         EXPECT_EQ(FramesUntilMusicStops(100), 12);
     }
@@ -168,12 +164,7 @@ TEST_F(AudioTest, OggVorbisSoundAndMusic) {
     int h = LoadSoundFile(path.c_str(), 3, -1);
     ASSERT_GT(h, 0);
     PlaySoundHandle(h, 1, 1);
-    int frames = 0;
-    while (IsSoundHandlePlaying(h) == 1 && frames < 100) {
-        PresentScreen();
-        ++frames;
-    }
-    EXPECT_EQ(frames, 18);  // 300 ms
+    EXPECT_EQ(FramesUntilSoundStops(h), 18);  // 300 ms
     ASSERT_EQ(PlayMusicFile(path.c_str(), MUSIC_ONCE), 0);
     EXPECT_EQ(FramesUntilMusicStops(100), 18);
     ASSERT_EQ(PlayMusicFile(path.c_str(), MUSIC_LOOP), 0);
@@ -314,19 +305,9 @@ TEST(ArchivedFiles, EveryLoaderReadsThroughTheInstalledTable) {
         int snd = LoadSoundFile("mem/t.wav", 3, -1);
         ASSERT_GT(snd, 0);
         PlaySoundHandle(snd, 1, 1);
-        int frames = 0;
-        while (IsSoundHandlePlaying(snd) == 1 && frames < 100) {
-            PresentScreen();
-            ++frames;
-        }
-        EXPECT_EQ(frames, 12);
+        EXPECT_EQ(FramesUntilSoundStops(snd), 12);
         ASSERT_EQ(PlayMusicFile("mem/t.wav", MUSIC_ONCE), 0);
-        frames = 0;
-        while (IsMusicPlaying() == 1 && frames < 100) {
-            PresentScreen();
-            ++frames;
-        }
-        EXPECT_EQ(frames, 12);
+        EXPECT_EQ(FramesUntilMusicStops(100), 12);
         if (haveOgg) {
             ASSERT_EQ(PlayMusicFile("mem/t.ogg", MUSIC_LOOP), 0);
             int before = MemoryFiles::reads;
