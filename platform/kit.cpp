@@ -251,6 +251,9 @@ void Teardown() {
 
 void CaptureFrame() { lastFrame = BackBuffer(); }
 
+// The last presented frame, or the back buffer while nothing was presented.
+const std::vector<std::uint32_t>& ShownFrame() { return Kit().presentCount > 0 ? lastFrame : BackBuffer(); }
+
 // The virtual clock wraps like the real one: 32-bit, two's complement.
 void AdvanceVirtualClock(int ms) {
     KitState& k = Kit();
@@ -450,17 +453,13 @@ void HeadlessRequestClose() { Kit().closed = true; }
 bool HeadlessSaveScreenshot(const char* pngPath) {
     KitState& k = Kit();
     if (!k.headless || !k.initialised) return false;
-    if (k.presentCount == 0) CaptureFrame();
-    if (lastFrame.empty()) return false;
-    return WritePng(pngPath, lastFrame.data(), kScreenW, kScreenH, kScreenW);
+    return WritePng(pngPath, ShownFrame().data(), kScreenW, kScreenH, kScreenW);
 }
 
 std::uint32_t HeadlessPixel(int x, int y) {
     KitState& k = Kit();
     if (x < 0 || y < 0 || x >= kScreenW || y >= kScreenH || !k.initialised) return 0;
-    if (k.presentCount == 0) CaptureFrame();
-    if (lastFrame.empty()) return 0;
-    std::uint32_t p = lastFrame[static_cast<std::size_t>(y) * kScreenW + x];
+    std::uint32_t p = ShownFrame()[static_cast<std::size_t>(y) * kScreenW + x];
     return (p << 8) | 0xFFu;  // the back buffer is opaque
 }
 
