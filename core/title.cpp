@@ -46,13 +46,16 @@ void DrawSpritePair(int first, int image) {
     SetBlendingMode(0, 0);
 }
 
-// Out-of-range selector values (left by a grid screen) count as not cleared.
-int SelectorStatus(int stage) { return stage >= 1 && stage <= 50 ? StageStatusOf(stage) : 0; }
+// The status byte of the selected stage. A selector value that points
+// outside the progress record (Left on the first frame after a screen left
+// it at 0 makes it -1) reads as not cleared instead of reading past it.
+int SelectorStatus(int stage) { return stage >= 0 && stage < PROGRESS_FILE_SIZE ? progress[stage] : 0; }
 
 void DrawStartStage() {
     const int tens = cursorColumn >= 10 ? cursorColumn / 10 : 0;
-    const int units = ((cursorColumn % 10) + 10) % 10;
+    const int units = cursorColumn % 10;
     const int tensX = 376 + 25 * tens;
+    // The units cells lie 25.5 pixels apart.
     const int unitsX = 376 + 25 * units + units / 2;
     if (cursor == 0) {
         const int passes = GlowPasses();

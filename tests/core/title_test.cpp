@@ -113,6 +113,18 @@ TEST(TitleSelector, DirectionsOnTheStoryItemBlockTheOtherInputs) {
     EXPECT_EQ(cursorColumn, 2);
 }
 
+TEST(TitleSelector, ASelectorLeftAtZeroNeverReadsOutsideTheRecord) {
+    TitleGame t(ClearedUpTo(50));
+    // A screen returns to the title with the selector at 0; Left on that
+    // first frame takes it below 1 before the title puts 0 back to 1.
+    cursorColumn = 0;
+    t.game.Step(PAD_LEFT);
+    t.game.Step(0);
+    for (int i = 0; i < 3; ++i) t.Tap(PAD_RIGHT);
+    t.Tap(PAD_LEFT);
+    EXPECT_EQ(gameState, Title);
+}
+
 TEST(TitleItems, UpAndDownMoveOncePerPressWithinTheList) {
     TitleGame t;
     t.game.ClearLog();
