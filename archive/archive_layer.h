@@ -44,6 +44,7 @@ struct LastArchiveHit {
     char path[ARCHIVE_PATH_BYTES];      // the archive file's name on disk
     char prefix[ARCHIVE_PATH_BYTES];    // the full (upper-cased) path of its directory
     std::int32_t prefixLength;          // 0: nothing cached
+    char workingDirectory[ARCHIVE_CWD_BYTES];  // as the system spelled it at the hit
 };
 
 struct ArchiveManager {

@@ -157,10 +157,10 @@ int SetArchiveKeySetting(const char* text) {
     return 0;
 }
 
-int MakeFullPath(const char* path, char* result) {
-    char real[ARCHIVE_CWD_BYTES];
-    char cwd[ARCHIVE_CWD_BYTES];
-    if (!ReadWorkingDirectory(real, cwd)) return -1;
+namespace {
+
+// MakeFullPath from a working directory already read (its full form).
+int MakeFullPathFrom(const char* cwd, const char* path, char* result) {
     std::size_t used = 0;
     result[0] = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(path);
@@ -206,6 +206,15 @@ int MakeFullPath(const char* path, char* result) {
         component[length++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
         ++p;
     }
+}
+
+}  // namespace
+
+int MakeFullPath(const char* path, char* result) {
+    char real[ARCHIVE_CWD_BYTES];
+    char cwd[ARCHIVE_CWD_BYTES];
+    if (!ReadWorkingDirectory(real, cwd)) return -1;
+    return MakeFullPathFrom(cwd, path, result);
 }
 
 int AcquireArchive(const char* archivePath, std::int32_t hint) {
@@ -263,11 +272,11 @@ int ReleaseArchive(std::int32_t slot) {
 }
 
 int FindArchiveForPath(const char* path, std::int32_t* slotOut, char* archivePath, char* inArchivePath) {
-    char full[ARCHIVE_PATH_BYTES];
-    if (MakeFullPath(path, full) != 0) return -1;
     char real[ARCHIVE_CWD_BYTES];
     char base[ARCHIVE_CWD_BYTES];
     if (!ReadWorkingDirectory(real, base)) return -1;
+    char full[ARCHIVE_PATH_BYTES];
+    if (MakeFullPathFrom(base, path, full) != 0) return -1;
     // Only archives at or below the working directory serve a path: an
     // archive file higher up must not take over the game's paths.
     const std::size_t baseLength = std::strlen(base);
@@ -275,7 +284,10 @@ int FindArchiveForPath(const char* path, std::int32_t* slotOut, char* archivePat
 
     LastArchiveHit& hit = archiveManager.lastHit;
     const std::size_t p = static_cast<std::size_t>(hit.prefixLength);
-    if (p > baseLength && std::strncmp(full, hit.prefix, p) == 0 && full[p] == '\\') {
+    // The full path ignores letter case, the disk does not: the shortcut also
+    // needs the working directory the hit was made from.
+    if (p > baseLength && std::strncmp(full, hit.prefix, p) == 0 && full[p] == '\\' &&
+        std::strcmp(real, hit.workingDirectory) == 0) {
         const int slot = AcquireArchive(hit.path, hit.slot);
         if (slot < 0) return -1;
         FinishFind(slot, slotOut, archivePath, inArchivePath, full + p + 1);
@@ -301,6 +313,7 @@ int FindArchiveForPath(const char* path, std::int32_t* slotOut, char* archivePat
         std::memcpy(hit.prefix, full, i);
         hit.prefix[i] = 0;
         hit.prefixLength = static_cast<std::int32_t>(i);
+        std::strcpy(hit.workingDirectory, real);
         FinishFind(slot, slotOut, archivePath, inArchivePath, full + i + 1);
         return 0;
     }

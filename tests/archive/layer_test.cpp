@@ -188,6 +188,18 @@ TEST_F(ArchiveLayerTest, ArchivesAboveTheWorkingDirectoryAreIgnored) {
     EXPECT_EQ(ReadAll("b.png"), "loose b");
 }
 
+// Two working directories whose names differ only in letter case have full
+// paths alike; each is still served by its own archive.
+TEST_F(ArchiveLayerTest, ShortcutKeepsToItsWorkingDirectory) {
+    MakeArchive("Play/gsx.akn", Dir("", {File("a", "upper")}));
+    MakeArchive("play/gsx.akn", Dir("", {File("a", "lower")}));
+    fs::current_path(dir_ / "Play");
+    EXPECT_EQ(ReadAll("gsx/a"), "upper");
+    fs::current_path(dir_ / "play");
+    EXPECT_EQ(ReadAll("gsx/a"), "lower");
+    fs::current_path(dir_);
+}
+
 TEST_F(ArchiveLayerTest, ArchiveCandidatesThatAreNoArchives) {
     WriteText("gsx.akn", "this is not an archive at all");
     WriteText("gsx/a.png", "loose");
