@@ -1,0 +1,6 @@
+// The opening scene before stage 1 of the story.
+#pragma once
+
+// Handler of the Opening state: the heroine walks up into the picture while
+// the opening music plays once, then the screen fades to the intro card.
+void OpeningScene();
