@@ -4,8 +4,12 @@
 #include "core/assets.h"
 #include "core/frame_loop.h"
 #include "core/input.h"
+#include "core/opening.h"
+#include "core/play_frame.h"
 #include "core/records.h"
 #include "core/save_files.h"
+#include "core/stage_intro.h"
+#include "core/stage_talk.h"
 #include "core/story_screens.h"
 #include "core/title.h"
 #include "platform/platform.h"
@@ -70,6 +74,12 @@ void RunStateHandler(unsigned int frameBits) {
     case Logo: LogoScreen(frameBits); break;
     case TitleMusic: TitleMusicStep(); break;
     case Title: TitleScreen(frameBits); break;
+    case Opening: OpeningScene(frameBits); break;
+    case CampaignPlay: PlayFrame(frameBits); break;
+    case StageTalkState: StageTalk(frameBits); break;
+    case SingleStagePlay: PlayFrame(frameBits); break;
+    case TalkOrPlay: ChooseTalkOrPlay(); break;
+    case StageIntro: StageIntroCard(frameBits); break;
     case GameOver: GameOverScreen(frameBits); break;
     case VersionError: VersionErrorScreen(frameBits); break;
     case FileError: FileErrorScreen(frameBits); break;

@@ -15,7 +15,7 @@ constexpr int FADE_END = 245;
 
 // The scene borrows the player's fadeCounter as its walk counter, the
 // player's position as the figure's and cursor as the fade value.
-void OpeningScene() {
+void OpeningScene(std::uint32_t) {
     if (!stateInitialised) {
         stateInitialised = 1;
         player.fadeCounter = 0;

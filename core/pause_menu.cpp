@@ -119,7 +119,7 @@ void ChooseItem() {
 
 }  // namespace
 
-void UpdatePauseMenu(int padBits) {
+void UpdatePauseMenu(std::uint32_t padBits) {
     if (ActionHeld(Pause)) {
         if (!buttonLatch) paused = 0;
         buttonLatch = 1;

@@ -7,7 +7,7 @@
 #include "core/effects.h"
 #include "core/enemies.h"
 #include "core/lights.h"
-#include "core/numbers.h"
+#include "core/number_drawing.h"
 #include "core/particles.h"
 #include "core/pause_menu.h"
 #include "core/player.h"
@@ -162,7 +162,7 @@ void DrawHud() {
 
 }  // namespace
 
-void PlayFrame(int padBits) {
+void PlayFrame(std::uint32_t padBits) {
     DrawRectangle(0, 0, 800, 600, MakeColorCode(0, 0, 0), 1);
     if (!stateInitialised) {
         FirstFrame();

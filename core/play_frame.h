@@ -3,4 +3,6 @@
 // the fades, the HUD and the pause box.
 #pragma once
 
-void PlayFrame(int padBits);
+#include <cstdint>
+
+void PlayFrame(std::uint32_t padBits);

@@ -5,6 +5,7 @@
 #include "core/bursts.h"
 #include "core/pause_menu.h"
 #include "core/records.h"
+#include "core/stage_objects.h"
 #include "platform/platform.h"
 
 namespace {
@@ -34,26 +35,11 @@ constexpr int MAX_ICE_SPEED = 3;
 bool ScrollsHorizontally() { return sizeType == 2 || sizeType == 4; }
 bool ScrollsVertically() { return sizeType == 3 || sizeType == 4; }
 
-// Walks stop at the end of the pool whatever stageObjectCount says: a
-// character mode counts freed attack-item slots too.
-int ObjectWalkEnd() {
-    return stageObjectCount < MAX_STAGE_OBJECTS ? stageObjectCount : MAX_STAGE_OBJECTS;
-}
-
-bool IsSolid(const StageObject& o) { return o.solid != 0 && o.active == 1; }
-
 // The object's screen box overlaps the player's strip x+10..x+20 across and
 // top..bottom down (all edges strict).
 bool OverlapsStrip(const StageObject& o, int top, int bottom) {
-    const int left = o.x + o.boxLeft - camera.x;
-    const int right = o.x + o.boxRight - camera.x;
-    const int boxTop = o.y + o.boxTop + camera.y;
-    const int boxBottom = o.y + o.boxBottom + camera.y;
-    return left < player.x + 20 && player.x + 10 < right && boxTop < bottom && top < boxBottom;
+    return BoxesOverlap(ObjectScreenBox(o), {player.x + 10, top, player.x + 20, bottom});
 }
-
-int ObjectBottomOnScreen(const StageObject& o) { return o.y + o.boxBottom + camera.y; }
-int ObjectTopOnScreen(const StageObject& o) { return o.y + o.boxTop + camera.y; }
 
 bool IsLift(int code) { return code >= 54 && code <= 59; }
 bool IsSpring(int code) { return code >= 70 && code <= 72; }
@@ -103,7 +89,7 @@ void VerticalStep() {
 void LandOn(int index) {
     StageObject& o = stageObjects[index];
     player.rising = 0;
-    player.y = ObjectTopOnScreen(o) - 50;
+    player.y = ObjectScreenBox(o).top - 50;
     if (ScrollsVertically() && player.y < SCROLL_TOP_Y && camera.y < 0) {
         camera.y += SCROLL_TOP_Y - player.y;
         player.y = SCROLL_TOP_Y;
@@ -146,13 +132,13 @@ bool LadderTopIsFloor() {
 
 void LandingTest() {
     const int probe = player.state == Dying ? 45 : 25;
-    const int end = ObjectWalkEnd();
+    const int end = StageObjectWalkEnd();
     for (int i = 0; i < end; ++i) {
         const StageObject& o = stageObjects[i];
         // A freed slot may still hold a ladder of an earlier stage, so a ladder
         // counts only while active.
         const bool candidate =
-            IsSolid(o) || (o.code == Ladder && o.active == 1 && LadderTopIsFloor());
+            ObjectBlocks(o) || (o.code == Ladder && o.active == 1 && LadderTopIsFloor());
         const bool touched = candidate && OverlapsStrip(o, player.y + probe, player.y + 51);
         if (touched && IsLift(o.code) && (player.state == Dying || player.platformBlocked)) {
             continue;
@@ -203,11 +189,11 @@ void DefeatEnemiesOnBrick(const StageObject& brick) {
 
 void HeadBump() {
     if (!player.jumping && !player.springJump) return;
-    const int end = ObjectWalkEnd();
+    const int end = StageObjectWalkEnd();
     for (int i = 0; i < end; ++i) {
         StageObject& o = stageObjects[i];
-        if (!IsSolid(o) || !OverlapsStrip(o, player.y, player.y + 20)) continue;
-        player.y = ObjectBottomOnScreen(o) + 2;
+        if (!ObjectBlocks(o) || !OverlapsStrip(o, player.y, player.y + 20)) continue;
+        player.y = ObjectScreenBox(o).bottom + 2;
         player.headBump = 1;
         player.fallCounter = 0;
         if (IsBrick(o)) {
@@ -339,10 +325,10 @@ void LeaveGroundForLadder() {
 }
 
 bool HeadBlockedOnLadder() {
-    const int end = ObjectWalkEnd();
+    const int end = StageObjectWalkEnd();
     for (int i = 0; i < end; ++i) {
         const StageObject& o = stageObjects[i];
-        if (IsSolid(o) && OverlapsStrip(o, player.y - 2, player.y + 20)) return true;
+        if (ObjectBlocks(o) && OverlapsStrip(o, player.y - 2, player.y + 20)) return true;
     }
     return false;
 }
@@ -409,14 +395,14 @@ void DirectionInput(int dirs, WallFlags& walls) {
 }
 
 void WallTest(bool fromRight) {
-    const int end = ObjectWalkEnd();
+    const int end = StageObjectWalkEnd();
     for (int i = 0; i < end; ++i) {
         const StageObject& o = stageObjects[i];
-        if (!IsSolid(o) || !OverlapsStrip(o, player.y, player.y + 50)) continue;
+        if (!ObjectBlocks(o) || !OverlapsStrip(o, player.y, player.y + 50)) continue;
         if (fromRight) {
-            player.x = o.x + o.boxRight - camera.x - 10;
+            player.x = ObjectScreenBox(o).right - 10;
         } else {
-            player.x = o.x + o.boxLeft - camera.x - 20;
+            player.x = ObjectScreenBox(o).left - 20;
         }
         player.walkSpeed = 0;
         player.onIce = 0;
@@ -432,7 +418,7 @@ void EndOfFrame() {
 
 }  // namespace
 
-void UpdatePlayer(int padBits) {
+void UpdatePlayer(std::uint32_t padBits) {
     if (paused) {
         UpdatePauseMenu(padBits);
         return;

@@ -147,6 +147,12 @@ void ResetPlayState() {
     player.invincibleTimer = 0;
     player.timeStopTimer = 0;
     player.ceaseFireTimer = 0;
+    // A new attempt must not fire a shot held over from the last one, nor
+    // snap onto a ladder the player no longer touches.
+    player.attackHeld = 0;
+    player.onLadder = 0;
+    player.ladderCentred = 0;
+    player.ladderIndex = 0;
 
     playFrame = 0;
     camera.x = 0;

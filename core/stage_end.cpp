@@ -1,7 +1,7 @@
 #include "core/stage_end.h"
 
 #include "core/assets.h"
-#include "core/progress.h"
+#include "core/save_files.h"
 #include "core/records.h"
 #include "platform/platform.h"
 
@@ -49,7 +49,7 @@ void RecordStageStatus(int stage) {
 int ClearedStatus(int oldStatus) {
     // coinsTaken wraps at 100 for the extra life; "all coins" is judged on
     // the count of the attempt that does not wrap.
-    if (player.coinsCollected >= coinsInStage) return AllCoinsCleared;
+    if (player.stageCoinsTaken >= coinsInStage) return AllCoinsCleared;
     return oldStatus == AllCoinsCleared ? AllCoinsCleared : StageCleared;
 }
 

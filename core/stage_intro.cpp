@@ -3,6 +3,7 @@
 #include "core/assets.h"
 #include "core/records.h"
 #include "core/stage_builder.h"
+#include "core/stage_objects.h"
 #include "platform/platform.h"
 
 IntroDot introStartDot;
@@ -38,7 +39,7 @@ void SetUp() {
     BuildStage();
     introStartDot = {player.x / MAP_SCALE, player.y / MAP_SCALE};
     stageHasGoal = false;
-    const int end = stageObjectCount < MAX_STAGE_OBJECTS ? stageObjectCount : MAX_STAGE_OBJECTS;
+    const int end = StageObjectWalkEnd();
     for (int i = 0; i < end; ++i) {
         const StageObject& o = stageObjects[i];
         // The last goal spawned wins.
@@ -133,7 +134,7 @@ void DrawCharacterAndLives() {
 
 }  // namespace
 
-void StageIntroCard() {
+void StageIntroCard(std::uint32_t) {
     if (!stateInitialised) SetUp();
     DrawRectangle(0, 0, 800, 600, MakeColorCode(0, 0, 0), 1);
     DrawStageRow();

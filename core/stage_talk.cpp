@@ -204,7 +204,7 @@ void ChooseTalkOrPlay() {
     gameState = hasTalk ? StageTalkState : CampaignPlay;
 }
 
-void StageTalk() {
+void StageTalk(std::uint32_t) {
     if (!stateInitialised) SetUp();
     DrawRectangle(0, 0, 800, 600, MakeColorCode(0, 0, 0), 1);
     DrawImageRegion(350, 0, 0, 0, 435, 610, imageHandles.tals1, 1, 0);

@@ -2,6 +2,8 @@
 // the talk and play.
 #pragma once
 
+#include <cstdint>
+
 constexpr int TALK_STAGES = 50;
 constexpr int TALK_LINES = 4;     // only the first two of a row are shown
 constexpr int TALK_LINE_BUFFER = 80;
@@ -23,4 +25,4 @@ extern int talkMouthFrame;   // 0..3
 // else straight to play.
 void ChooseTalkOrPlay();
 // Handler of StageTalkState: portrait, typed lines, Decide to go on.
-void StageTalk();
+void StageTalk(std::uint32_t padBits);
