@@ -1,0 +1,447 @@
+// The screens around play and the ends of an attempt: the opening scene, the
+// intro card, the talk, the pause menu and the clear bookkeeping.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/assets.h"
+#include "core/records.h"
+#include "core/stage_end.h"
+#include "core/stage_intro.h"
+#include "core/stage_talk.h"
+#include "tests/play/play_support.h"
+
+namespace {
+
+// Floor, start, a key and a goal far apart: an attempt that does not end by
+// itself.
+StageImage QuietStage(int timeLimit = 100, int keys = 1) {
+    StageImage s(1, timeLimit);
+    s.Put(0, 28, 1);
+    s.Put(2, 25, HeroineStart);
+    for (int k = 0; k < keys; ++k) s.Put(10 + k, 5, Key);
+    s.Put(36, 25, Goal);
+    return s;
+}
+
+class Flow : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(game.Start(), 0); }
+    void StartCard(int n) {
+        stageNumber = static_cast<std::int16_t>(n);
+        gameState = StageIntro;
+        stateInitialised = 0;
+    }
+    // Entries of the draw log of one picture.
+    std::vector<DrawLogEntry> Drawn(const std::string& path) const {
+        std::vector<DrawLogEntry> out;
+        for (const auto& e : game.Log()) {
+            if (e.path == path) out.push_back(e);
+        }
+        return out;
+    }
+    bool DrawnAt(const std::string& path, int x, int y, int srcX, int srcY) const {
+        for (const auto& e : Drawn(path)) {
+            if (e.x == x && e.y == y && e.srcX == srcX && e.srcY == srcY) return true;
+        }
+        return false;
+    }
+    TestGame game{StageSetup(true)};
+};
+
+TEST_F(Flow, IntroCardBuildsTheStageAndLasts152Frames) {
+    InstallStage(game, 6, QuietStage(80, 2));
+    StartCard(6);
+    game.Step(0, INTRO_CARD_FRAMES - 1);
+    EXPECT_EQ(gameState, StageIntro);
+    EXPECT_EQ(timeLeft, 80);
+    EXPECT_EQ(keysNeeded, 2);
+    // Buttons do nothing on the card.
+    game.Step(DECIDE | PAUSE);
+    EXPECT_EQ(gameState, TalkOrPlay);
+    EXPECT_EQ(stateInitialised, 0);
+    game.Step(0);
+    EXPECT_EQ(gameState, CampaignPlay);  // stage 6 has no talk
+}
+
+TEST_F(Flow, TalkOrPlayChoosesByStageAndCharacter) {
+    struct Case {
+        int stage;
+        int character;
+        int next;
+    };
+    const Case cases[] = {
+        {1, Norvek, StageTalkState}, {2, Norvek, StageTalkState}, {6, Norvek, CampaignPlay},
+        {50, Norvek, StageTalkState}, {49, Norvek, CampaignPlay}, {2, Dimeta, CampaignPlay},
+        {1, Pellin, CampaignPlay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "stage " << c.stage << " character " << c.character);
+        stageNumber = static_cast<std::int16_t>(c.stage);
+        player.character = c.character;
+        gameState = TalkOrPlay;
+        game.Step(0);
+        EXPECT_EQ(gameState, c.next);
+    }
+}
+
+TEST_F(Flow, IntroCardShowsStageTimeAndKeys) {
+    struct Case {
+        int stage, time, keys;
+        // Digit glyphs expected: (x, y, digit).
+        std::vector<std::array<int, 3>> digits;
+    };
+    const Case cases[] = {
+        {7, 5, 3, {{395, 70, 7}, {400, 140, 5}, {400, 210, 3}}},
+        {12, 50, 12, {{385, 70, 1}, {405, 70, 2}, {400, 140, 5}, {420, 140, 0},
+                      {390, 210, 1}, {410, 210, 2}}},
+        {40, 150, 0, {{385, 70, 4}, {405, 70, 0}, {400, 140, 1}, {420, 140, 5}, {440, 140, 0},
+                      {400, 210, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        InstallStage(game, c.stage, QuietStage(c.time, c.keys));
+        StartCard(c.stage);
+        game.ClearLog();
+        game.Step(0);
+        for (const auto& d : c.digits) {
+            EXPECT_TRUE(DrawnAt("gsx/name.png", d[0], d[1], 26 * d[2], 548))
+                << "digit " << d[2] << " at " << d[0] << "," << d[1];
+        }
+    }
+}
+
+TEST_F(Flow, IntroCardMapsTheStartAndTheGoal) {
+    StageImage s(4);
+    s.Put(79, 59, HeroineStart);  // world (1580, 1180)
+    s.Put(10, 20, Goal);          // world (200, 400)
+    InstallStage(game, 8, s);
+    StartCard(8);
+    game.ClearLog();
+    game.Step(0);
+    int red = 0, yellow = 0;
+    for (const auto& e : game.Log()) {
+        if (e.op != "DrawCircleShape") continue;
+        if (e.x == 303 + 197 && e.y == 287 + 147) ++red;
+        if (e.x == 303 + 25 && e.y == 287 + 50) ++yellow;
+    }
+    EXPECT_EQ(red, 1);
+    EXPECT_EQ(yellow, 1);
+    EXPECT_EQ(Drawn("gsx/stage_type.png").size(), 1u);
+}
+
+TEST_F(Flow, TalkTypesTheLinesAndDecideTwiceStartsPlay) {
+    InstallStage(game, 1, QuietStage());
+    StartCard(1);
+    game.Step(0, INTRO_CARD_FRAMES + 1);
+    ASSERT_EQ(gameState, StageTalkState);
+    // Stage 1's first line of 62 bytes is complete on frame 155; the second
+    // line's first character shows five frames later.
+    game.Step(0, 154);
+    EXPECT_EQ(talkLineState, 1);
+    game.Step(0);
+    EXPECT_EQ(talkLineState, 2);
+    game.Step(0, 4);
+    EXPECT_EQ(talkTypedChars, 0);
+    game.Step(0);
+    EXPECT_EQ(talkTypedChars, 1);
+    // A held Decide completes the lines once, and does not start play.
+    game.Step(DECIDE, 20);
+    EXPECT_EQ(talkLineState, 3);
+    EXPECT_EQ(gameState, StageTalkState);
+    game.Step(0);
+    game.Step(DECIDE);
+    EXPECT_EQ(gameState, CampaignPlay);
+    EXPECT_EQ(stateInitialised, 0);
+}
+
+TEST_F(Flow, ALineOfOneRowCompletesTheTalkAtOnce) {
+    InstallStage(game, 2, QuietStage());
+    StartCard(2);
+    game.Step(0, INTRO_CARD_FRAMES + 1);
+    ASSERT_EQ(gameState, StageTalkState);
+    game.Step(0, 75);  // 30 bytes: complete on frame 75
+    EXPECT_EQ(talkLineState, 2);
+    game.Step(0);
+    EXPECT_EQ(talkLineState, 3);  // the empty second line
+}
+
+TEST_F(Flow, TalkLinesFitTheirTable) {
+    struct Row {
+        int stage, first, second;
+    };
+    const Row rows[] = {{1, 62, 28}, {2, 30, 0},  {3, 52, 0},  {4, 42, 52},
+                        {5, 40, 26}, {11, 54, 0}, {15, 50, 0}, {21, 32, 54},
+                        {28, 56, 0}, {31, 38, 24}, {41, 48, 28}, {50, 18, 34}};
+    int withTalk = 0;
+    for (int n = 0; n <= TALK_STAGES; ++n) withTalk += talkFlags[n] != 0;
+    EXPECT_EQ(withTalk, 12);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stage);
+        EXPECT_NE(talkFlags[r.stage], 0);
+        EXPECT_EQ(std::strlen(talkText[r.stage][0]), static_cast<std::size_t>(r.first));
+        EXPECT_EQ(std::strlen(talkText[r.stage][1]), static_cast<std::size_t>(r.second));
+        // Typing goes two bytes at a time: every character is double-byte.
+        for (int line = 0; line < 2; ++line) {
+            const char* text = talkText[r.stage][line];
+            for (std::size_t i = 0; text[i] != 0; i += 2) {
+                EXPECT_TRUE(IsSjisLeadByte(static_cast<unsigned char>(text[i])));
+                EXPECT_NE(text[i + 1], 0);
+            }
+        }
+    }
+    EXPECT_EQ(std::strcmp(talkText[2][0], "\x82\xA4\x82\xDC\x82\xAD\x83\x57\x83\x83\x83\x93\x83\x76\x82\xF0\x8E\x67\x82\xC1\x82\xC4\x90\x69\x82\xF1\x82\xC5\x81\x42"), 0);
+}
+
+TEST_F(Flow, OpeningWalksUpThenFadesToTheIntroCard) {
+    gameState = Opening;
+    stateInitialised = 0;
+    game.Step(0, 2);
+    EXPECT_EQ(player.y, 429);
+    game.Step(0, 38);
+    EXPECT_EQ(player.y, 410);
+    ASSERT_TRUE(game.StepUntil([] { return gameState != Opening; }, DECIDE, 400));
+    EXPECT_EQ(gameState, StageIntro);
+    EXPECT_EQ(stateInitialised, 0);
+}
+
+TEST(FlowWithoutMusic, OpeningWithoutItsMusicLastsTwentyFiveFrames) {
+    GameSetup setup = StageSetup();
+    setup.omit = {"bgm/start.wav"};
+    TestGame game(setup);
+    ASSERT_EQ(game.Start(), 0);
+    gameState = Opening;
+    stateInitialised = 0;
+    game.Step(0, 24);
+    EXPECT_EQ(gameState, Opening);
+    game.Step(0);
+    EXPECT_EQ(gameState, StageIntro);
+}
+
+class Pause : public Flow {
+protected:
+    void SetUp() override {
+        Flow::SetUp();
+        InstallStage(game, 6, QuietStage());  // a stage without a talk
+        BeginPlay(game, 6);
+        ASSERT_TRUE(Settle(game));
+    }
+    void Press(int bits) {
+        game.Step(bits);
+        game.Step(0);
+    }
+    bool HudDrawnSinceClear() const { return !Drawn("gsx/num.png").empty(); }
+};
+
+TEST_F(Pause, PauseOpensOnceAndClosesOnTheNextPress) {
+    game.Step(PAUSE, 10);
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(cursor, 0);
+    game.Step(0);
+    EXPECT_EQ(paused, 1);
+    game.Step(PAUSE);
+    EXPECT_EQ(paused, 0);
+}
+
+TEST_F(Pause, CursorWrapsBothWays) {
+    Press(PAUSE);
+    Press(PAD_UP);
+    EXPECT_EQ(cursor, 2);
+    Press(PAD_DOWN);
+    EXPECT_EQ(cursor, 0);
+    Press(PAD_DOWN);
+    Press(PAD_DOWN);
+    EXPECT_EQ(cursor, 2);
+    game.Step(PAD_DOWN, 10);  // held: one move
+    EXPECT_EQ(cursor, 0);
+}
+
+TEST_F(Pause, NothingMovesWhilePaused) {
+    Press(PAUSE);
+    const int x = player.x;
+    const int time = timeLeft;
+    game.Step(PAD_RIGHT | CANCEL, 200);
+    EXPECT_EQ(player.x, x);
+    EXPECT_EQ(timeLeft, time);
+}
+
+TEST_F(Pause, ResumeTakesTheDecidePress) {
+    Press(PAUSE);
+    game.Step(DECIDE);
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(decideConsumed, 1);
+    game.Step(DECIDE, 5);
+    EXPECT_EQ(decideConsumed, 1);  // held into play
+    game.Step(0);
+    EXPECT_EQ(decideConsumed, 0);
+}
+
+TEST_F(Pause, RetryInTheStoryShowsTheCardAgainWithoutLosingALife) {
+    player.lives = 4;
+    Press(PAUSE);
+    Press(PAD_DOWN);
+    game.ClearLog();
+    game.Step(DECIDE);
+    EXPECT_EQ(gameState, StageIntro);
+    EXPECT_EQ(stateInitialised, 0);
+    EXPECT_EQ(player.lives, 4);
+    EXPECT_FALSE(HudDrawnSinceClear());  // the rest of the frame was skipped
+    game.Step(0, INTRO_CARD_FRAMES + 2);
+    EXPECT_EQ(gameState, CampaignPlay);
+    EXPECT_EQ(paused, 0);
+}
+
+TEST_F(Pause, QuitGoesBackToTheTitle) {
+    cursorColumn = 7;
+    Press(PAUSE);
+    Press(PAD_UP);
+    game.Step(DECIDE);
+    EXPECT_EQ(gameState, TitleMusic);
+    EXPECT_EQ(cursorColumn, 1);
+    EXPECT_EQ(stateInitialised, 0);
+}
+
+TEST_F(Pause, NoPauseWhileDying) {
+    player.state = Dying;
+    player.fadeCounter = 0;
+    game.Step(PAUSE);
+    EXPECT_EQ(paused, 0);
+}
+
+class TestPlay : public Flow {
+protected:
+    void SetUp() override {
+        Flow::SetUp();
+        const StageImage s = QuietStage();
+        std::memcpy(editStage.bytes, s.bytes.data(), STAGE_FILE_SIZE);
+        gameState = SingleStagePlay;
+        ResetPlayState();
+        BuildStage();
+        stateInitialised = 0;
+        game.Step(0);
+        ASSERT_TRUE(Settle(game));
+        game.Step(PAD_RIGHT, 20);
+        game.Step(PAUSE);
+        game.Step(0);
+        ASSERT_EQ(paused, 1);
+    }
+};
+
+TEST_F(TestPlay, RetryRebuildsAndSkipsTheRestOfTheFrame) {
+    game.ClearLog();
+    game.Step(DECIDE);  // item 0: Retry
+    EXPECT_EQ(gameState, SingleStagePlay);
+    EXPECT_EQ(stateInitialised, 0);
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(player.x, 40);  // back on the start cell, in world pixels
+    EXPECT_FALSE(HudDrawnSinceClear());
+    game.Step(0);
+    EXPECT_EQ(stateInitialised, 1);
+}
+
+TEST_F(TestPlay, BackToEditorKeepsTheEditorsSetUp) {
+    game.Step(PAD_DOWN);
+    game.Step(0);
+    game.Step(DECIDE);
+    EXPECT_EQ(gameState, Editor);
+    EXPECT_EQ(stateInitialised, 1);
+    EXPECT_EQ(player.x, 0);
+    EXPECT_EQ(player.y, 0);
+    EXPECT_EQ(camera.x, 0);
+}
+
+class Bookkeeping : public Flow {
+protected:
+    void Clear(int stage, int collected, int inStage) {
+        gameState = CampaignPlay;
+        stageNumber = static_cast<std::int16_t>(stage);
+        coinsInStage = static_cast<std::int16_t>(inStage);
+        player.stageCoinsTaken = static_cast<std::int16_t>(collected);
+        player.coinsTaken = static_cast<std::int16_t>(collected % 100);
+        StageClearBookkeeping();
+    }
+    int Saved(int offset) const { return game.ReadFile("data.dat").at(static_cast<std::size_t>(offset)); }
+};
+
+TEST_F(Bookkeeping, StatusIsTwoWithAllCoinsAndNeverLowered) {
+    struct Case {
+        int before, collected, inStage, after;
+    };
+    const Case cases[] = {
+        {0, 5, 5, 2}, {0, 4, 5, 1}, {1, 4, 5, 1}, {2, 4, 5, 2}, {1, 0, 0, 2},
+        {0, 120, 120, 2},  // more than 100 coins: the wrapping count would say 20
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.before << " " << c.collected << "/" << c.inStage);
+        progress[3] = static_cast<std::uint8_t>(c.before);
+        Clear(3, c.collected, c.inStage);
+        EXPECT_EQ(progress[3], c.after);
+        EXPECT_EQ(Saved(3), c.after);
+        EXPECT_EQ(stageNumber, 4);
+        EXPECT_EQ(gameState, StageIntro);
+        EXPECT_EQ(stateInitialised, 0);
+    }
+}
+
+TEST_F(Bookkeeping, ClearingStageTenLoadsTheSecondWorld) {
+    const int before = imageHandles.backgroundA;
+    Clear(10, 0, 0);
+    EXPECT_EQ(stageNumber, 11);
+    EXPECT_NE(imageHandles.backgroundA, before);
+    EXPECT_GT(imageHandles.backgroundA, 0);
+    const int afterEleven = imageHandles.backgroundA;
+    Clear(12, 0, 0);
+    EXPECT_EQ(imageHandles.backgroundA, afterEleven);  // no new world at 13
+}
+
+TEST_F(Bookkeeping, StageFiftyEndsTheStoryOrTheCharacterMode) {
+    struct Case {
+        int character;
+        int next;
+    };
+    for (const Case c : {Case{Norvek, StoryEndingState}, Case{Talsi, CharacterEndingState}}) {
+        progress[GAME_CLEARED_OFFSET] = 0;
+        progress[CHARACTER_SELECT_OPEN_OFFSET] = 0;
+        player.character = c.character;
+        Clear(50, 1, 2);
+        EXPECT_EQ(gameState, c.next);
+        EXPECT_EQ(stageNumber, 50);
+        EXPECT_EQ(Saved(50), 1);
+        EXPECT_EQ(Saved(GAME_CLEARED_OFFSET), 1);
+        EXPECT_EQ(Saved(CHARACTER_SELECT_OPEN_OFFSET), 1);
+    }
+}
+
+TEST_F(Bookkeeping, SingleStagePlaysReturnToTheirScreens) {
+    userListPlay = 1;
+    gameState = SingleStagePlay;
+    StageClearBookkeeping();
+    EXPECT_EQ(gameState, UserStageList);
+    EXPECT_EQ(userListPlay, 0);
+
+    extraStagePlay = 1;
+    extraStageId = 120;
+    stateInitialised = 1;
+    gameState = SingleStagePlay;
+    coinsInStage = 3;
+    player.stageCoinsTaken = 3;
+    StageClearBookkeeping();
+    EXPECT_EQ(gameState, ExtraStageListState);
+    EXPECT_EQ(stateInitialised, 1);
+    EXPECT_EQ(Saved(120), 2);
+
+    gameState = SingleStagePlay;
+    player.x = 300;
+    camera = {200, -100};
+    StageClearBookkeeping();
+    EXPECT_EQ(gameState, Editor);
+    EXPECT_EQ(stateInitialised, 1);
+    EXPECT_EQ(player.x, 0);
+    EXPECT_EQ(camera.x, 0);
+    EXPECT_EQ(camera.y, 0);
+}
+
+}  // namespace

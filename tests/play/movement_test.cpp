@@ -1,0 +1,418 @@
+// The player's movement on small stages written by the tests: jumps,
+// landing, walking, ice, conveyors, ladders, head-bumps, spikes, falling out,
+// the goal and the camera.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/records.h"
+#include "tests/play/play_support.h"
+
+namespace {
+
+// A floor along row 28 (world y 560): a player standing on it has y 510.
+constexpr int FLOOR_ROW = 28;
+constexpr int STANDING_Y = 510;
+
+StageImage FloorStage(int startCol = 2, int floorCode = 1) {
+    StageImage s;
+    if (floorCode == 1) {
+        s.Put(0, FLOOR_ROW, 1);
+    } else {
+        s.Row(FLOOR_ROW, 0, 40, floorCode);
+    }
+    s.Put(startCol, 25, HeroineStart);
+    return s;
+}
+
+class Movement : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(game.Start(), 0); }
+    void Play(const StageImage& stage, int n = 2) {
+        InstallStage(game, n, stage);
+        BeginPlay(game, n);
+    }
+    // The highest point (smallest y) reached within the given frames.
+    int TopOfJump(int cancelFrames, int frames) {
+        int top = player.y;
+        for (int i = 0; i < frames; ++i) {
+            game.Step(i < cancelFrames ? CANCEL : 0);
+            top = std::min(top, player.y);
+        }
+        return top;
+    }
+    TestGame game{StageSetup()};
+};
+
+TEST_F(Movement, FallsOntoTheFloorAndStands) {
+    Play(FloorStage());
+    EXPECT_EQ(player.x, 40);
+    EXPECT_EQ(player.y, 500);
+    ASSERT_TRUE(Settle(game));
+    EXPECT_EQ(player.y, STANDING_Y);
+    EXPECT_EQ(player.airborne, 0);
+    EXPECT_EQ(player.landed, 1);
+    game.Step(0, 10);
+    EXPECT_EQ(player.y, STANDING_Y);
+}
+
+TEST_F(Movement, JumpHeightDependsOnHowLongCancelIsHeld) {
+    struct Case {
+        int cancelFrames;
+        int height;
+    };
+    // A tap rises 9+8+...+1; a held button 9 px a frame for 11 frames, then 8..1.
+    for (const Case c : {Case{1, 45}, Case{2, 54}, Case{30, 135}}) {
+        SCOPED_TRACE(c.cancelFrames);
+        Play(FloorStage());
+        ASSERT_TRUE(Settle(game));
+        game.Step(0, 2);
+        EXPECT_EQ(TopOfJump(c.cancelFrames, 80), STANDING_Y - c.height);
+        EXPECT_EQ(player.y, STANDING_Y);  // back on the floor
+        EXPECT_EQ(player.jumping, 0);
+    }
+}
+
+TEST_F(Movement, HeldCancelDoesNotJumpAgainAfterLanding) {
+    Play(FloorStage());
+    ASSERT_TRUE(Settle(game));
+    EXPECT_EQ(TopOfJump(200, 60), STANDING_Y - 135);
+    // Still held: the player stays down.
+    for (int i = 0; i < 40; ++i) {
+        game.Step(CANCEL);
+        ASSERT_EQ(player.y, STANDING_Y);
+    }
+    // Released and pressed again: a new jump.
+    game.Step(0);
+    EXPECT_LT(TopOfJump(1, 30), STANDING_Y);
+}
+
+TEST_F(Movement, WalkingMovesThreePixelsAFrameAndTurns) {
+    Play(FloorStage(10));
+    ASSERT_TRUE(Settle(game));
+    game.Step(PAD_RIGHT, 10);
+    EXPECT_EQ(player.x, 230);
+    EXPECT_EQ(player.facing, 0);
+    EXPECT_EQ(player.walkAnim, 10);
+    EXPECT_EQ(player.idle, 0);
+    game.Step(PAD_LEFT, 4);
+    EXPECT_EQ(player.x, 218);
+    EXPECT_EQ(player.facing, 1);
+    game.Step(0);
+    EXPECT_EQ(player.walkAnim, 0);
+}
+
+TEST_F(Movement, WalkingStopsAtTheScreenEdgesOfANarrowStage) {
+    Play(FloorStage(37));
+    ASSERT_TRUE(Settle(game));
+    game.Step(PAD_RIGHT, 20);
+    EXPECT_EQ(player.x, 782);  // steps of 3 from 740 stop once past 780
+    EXPECT_EQ(camera.x, 0);
+    Play(FloorStage(1));
+    ASSERT_TRUE(Settle(game));
+    game.Step(PAD_LEFT, 20);
+    EXPECT_EQ(player.x, -1);  // the last step from 2 passes the edge by one pixel
+}
+
+TEST_F(Movement, WallsStopTheWalk) {
+    StageImage s = FloorStage(2);
+    s.Column(8, 20, 8, 26);  // a wall of blocks at x 160..180
+    Play(s);
+    ASSERT_TRUE(Settle(game));
+    game.Step(PAD_RIGHT, 60);
+    EXPECT_EQ(player.x, 140);  // body strip x+10..x+20 ends at the wall's left side
+    StageImage t = FloorStage(12);
+    t.Column(8, 20, 8, 26);
+    Play(t);
+    ASSERT_TRUE(Settle(game));
+    game.Step(PAD_LEFT, 60);
+    EXPECT_EQ(player.x, 170);
+}
+
+TEST_F(Movement, IceKeepsMomentumUntilAWall) {
+    StageImage s = FloorStage(2, 76);  // 40-wide ice blocks
+    s.Column(30, 20, 8, 26);
+    Play(s);
+    ASSERT_TRUE(Settle(game));
+    EXPECT_EQ(player.onIce, 1);
+    const int x0 = player.x;
+    // Holding Right on ice builds one step of speed every eleven frames.
+    game.Step(PAD_RIGHT, 11);
+    EXPECT_EQ(player.walkSpeed, 1);
+    EXPECT_EQ(player.x, x0);
+    game.Step(0, 5);
+    EXPECT_EQ(player.x, x0 + 5);  // no input: the slide goes on
+    game.Step(0, 600);
+    EXPECT_EQ(player.x, 580);  // stopped by the wall at x 600
+    EXPECT_EQ(player.walkSpeed, 0);
+    EXPECT_EQ(player.onIce, 0);
+}
+
+TEST_F(Movement, ConveyorsCarryTheStandingPlayer) {
+    struct Case {
+        int code;
+        int step;
+    };
+    for (const Case c : {Case{48, 2}, Case{51, -2}, Case{66, 0}}) {
+        SCOPED_TRACE(c.code);
+        Play(FloorStage(20, c.code));
+        ASSERT_TRUE(Settle(game));
+        const int x0 = player.x;
+        game.Step(0, 10);
+        EXPECT_EQ(player.x, x0 + 10 * c.step);
+    }
+}
+
+TEST_F(Movement, WalkingAgainstAConveyorHalvesTheSpeed) {
+    Play(FloorStage(20, 51));
+    ASSERT_TRUE(Settle(game));
+    const int x0 = player.x;
+    game.Step(PAD_RIGHT, 10);
+    EXPECT_EQ(player.x, x0 + 10);  // 3 right, 2 left every frame
+}
+
+// A ladder along column 10 from the given row down to the floor, and the
+// start above it: the player falls past the ladder onto the floor.
+StageImage LadderStage(int topRow) {
+    StageImage s;
+    s.Put(0, FLOOR_ROW, 1);
+    s.Column(10, topRow, FLOOR_ROW - topRow, Ladder);
+    s.Put(10, topRow - 1, HeroineStart);
+    return s;
+}
+
+TEST_F(Movement, LaddersAreClimbedAndTheirTopIsAFloor) {
+    const StageImage s = LadderStage(20);  // world y 400..560
+    Play(s);
+    ASSERT_TRUE(Settle(game));
+    EXPECT_EQ(player.y, STANDING_Y);
+    game.Step(PAD_UP);
+    EXPECT_EQ(player.climbing, 1);
+    EXPECT_EQ(player.x, 196);  // snapped onto the ladder
+    EXPECT_EQ(player.y, STANDING_Y - 2);
+    game.Step(PAD_UP, 200);
+    // Above the top cell he drops onto the ladder's top and stands there.
+    EXPECT_EQ(player.climbing, 0);
+    EXPECT_EQ(player.y, 350);
+    game.Step(0, 10);
+    EXPECT_EQ(player.y, 350);
+    // Down from the top climbs down again, and the ladder's foot is the floor.
+    game.Step(PAD_DOWN);
+    EXPECT_EQ(player.climbing, 1);
+    EXPECT_EQ(player.y, 352);
+    game.Step(PAD_DOWN, 200);
+    game.Step(0, 2);
+    EXPECT_EQ(player.y, STANDING_Y);
+}
+
+TEST_F(Movement, CancelLetsGoOfTheLadder) {
+    Play(LadderStage(16));
+    ASSERT_TRUE(Settle(game));
+    game.Step(PAD_UP, 40);
+    ASSERT_EQ(player.climbing, 1);
+    game.Step(CANCEL);
+    EXPECT_EQ(player.climbing, 0);
+    game.Step(0, 60);
+    EXPECT_EQ(player.y, STANDING_Y);
+}
+
+TEST_F(Movement, HeadBumpBreaksBricksButNotBlocks) {
+    struct Case {
+        int code;
+        bool breaks;
+    };
+    for (const Case c : {Case{20, true}, Case{26, false}}) {
+        SCOPED_TRACE(c.code);
+        StageImage s = FloorStage(2);
+        s.Put(2, 22, c.code);  // world y 440..460, over the player's strip
+        Play(s);
+        ASSERT_TRUE(Settle(game));
+        int index = -1;
+        for (int i = 0; i < stageObjectCount; ++i) {
+            if (stageObjects[i].code == c.code) index = i;
+        }
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(game.StepUntil([] { return player.headBump == 1; }, CANCEL, 20));
+        EXPECT_EQ(player.y, 462);  // pushed under the block's bottom
+        EXPECT_EQ(stageObjects[index].active, c.breaks ? 0 : 1);
+        // The bumped jump is over: holding Cancel does not lift him again.
+        game.Step(CANCEL, 30);
+        EXPECT_EQ(player.y, STANDING_Y);
+    }
+}
+
+TEST_F(Movement, SpikesKillAndTheDeathFadeRetries) {
+    StageImage s;
+    s.Put(0, FLOOR_ROW, 1);
+    s.Put(6, 27, 42);  // spike pointing up, on the floor
+    s.Put(6, 20, HeroineStart);
+    Play(s);
+    player.lives = 3;
+    ASSERT_TRUE(game.StepUntil([] { return player.state == Dying; }, 0, 60));
+    EXPECT_EQ(player.fadeCounter, 0);
+    // The body lies still for 100 frames, then darkens to the intro card.
+    ASSERT_TRUE(game.StepUntil([] { return gameState != CampaignPlay; }, 0, 500));
+    EXPECT_EQ(gameState, StageIntro);
+    EXPECT_EQ(stateInitialised, 0);
+    EXPECT_EQ(player.lives, 2);
+    EXPECT_EQ(stageNumber, 2);
+}
+
+TEST_F(Movement, FallingOutKillsAndTheLastLifeEndsTheGame) {
+    StageImage s;
+    s.Put(6, 20, HeroineStart);  // nothing to stand on
+    Play(s);
+    player.lives = 1;
+    ASSERT_TRUE(game.StepUntil([] { return player.state == Dying; }, 0, 60));
+    EXPECT_GT(player.y, 600);
+    ASSERT_TRUE(game.StepUntil([] { return gameState != CampaignPlay; }, PAD_RIGHT, 600));
+    EXPECT_EQ(gameState, GameOver);
+    EXPECT_EQ(player.lives, 0);
+}
+
+TEST_F(Movement, TimeOverKillsOnTheTickAfterZero) {
+    StageImage s = FloorStage(2);
+    s.bytes[TIME_UNITS_OFFSET] = 1;
+    s.bytes[TIME_TENS_OFFSET] = 0;
+    s.bytes[TIME_HUNDREDS_OFFSET] = 0;
+    Play(s);
+    EXPECT_EQ(timeLeft, 1);
+    ASSERT_TRUE(game.StepUntil([] { return timeLeft == 0; }, 0, 70));
+    EXPECT_EQ(player.state, Normal);
+    ASSERT_TRUE(game.StepUntil([] { return player.state == Dying; }, 0, 70));
+    EXPECT_EQ(timeLeft, 0);
+    ASSERT_TRUE(game.StepUntil([] { return gameState != CampaignPlay; }, 0, 600));
+    EXPECT_EQ(gameState, StageIntro);
+}
+
+TEST_F(Movement, TheGoalNeedsEveryKey) {
+    for (const bool keyOnTheWay : {false, true}) {
+        SCOPED_TRACE(keyOnTheWay);
+        StageImage s = FloorStage(2);
+        s.Put(keyOnTheWay ? 6 : 30, keyOnTheWay ? 26 : 10, Key);
+        s.Put(12, 25, Goal);
+        Play(s);
+        ASSERT_EQ(keysNeeded, 1);
+        ASSERT_TRUE(Settle(game));
+        // Walk onto the goal and stop on it.
+        game.StepUntil([] { return player.x >= 230; }, PAD_RIGHT, 100);
+        game.Step(0, 2);
+        EXPECT_EQ(player.keysTaken, keyOnTheWay ? 1 : 0);
+        const bool reached = player.state == GoalReached || player.state == Cleared;
+        EXPECT_EQ(reached, keyOnTheWay);
+    }
+}
+
+TEST_F(Movement, ThePlayFrameGuardsThePlayerWhileTheGoalIsReached) {
+    StageImage s = FloorStage(2);
+    s.Put(1, 25, Goal);  // under the player's start
+    Play(s);
+    ASSERT_TRUE(game.StepUntil([] { return player.state != Normal; }, 0, 60));
+    game.Step(0);
+    EXPECT_EQ(player.untouchable, 1);
+}
+
+TEST_F(Movement, FirstFramePlacesTheCamera) {
+    struct Case {
+        int sizeType;
+        int startCol, startRow;
+        int cameraX, cameraY;
+        int playerX, playerY;
+    };
+    const Case cases[] = {
+        {1, 5, 25, 0, 0, 100, 500},
+        {2, 50, 15, 700, 0, 300, 300},
+        {2, 75, 15, 800, 0, 700, 300},
+        {2, 5, 15, 0, 0, 100, 300},
+        {3, 5, 55, 0, -600, 100, 500},
+        {3, 5, 5, 0, 0, 100, 100},
+        {4, 5, 55, 0, -600, 100, 500},  // world (100, 1100)
+        {4, 50, 30, 700, -300, 300, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.sizeType << " at " << c.startCol << ","
+                                          << c.startRow);
+        StageImage s(c.sizeType);
+        s.Put(c.startCol, c.startRow, HeroineStart);
+        Play(s);
+        EXPECT_EQ(camera.x, c.cameraX);
+        EXPECT_EQ(camera.y, c.cameraY);
+        EXPECT_EQ(player.x, c.playerX);
+        EXPECT_EQ(player.y, c.playerY);
+    }
+}
+
+TEST_F(Movement, WideStagesScrollOnceThePlayerPassesTheMiddle) {
+    StageImage s(2);
+    s.Put(0, FLOOR_ROW, 1).Put(40, FLOOR_ROW, 1);
+    s.Put(2, 25, HeroineStart);
+    Play(s);
+    ASSERT_TRUE(Settle(game));
+    game.StepUntil([] { return camera.x > 0; }, PAD_RIGHT, 200);
+    EXPECT_GE(player.x, 390);
+    const int x = player.x;
+    game.Step(PAD_RIGHT, 10);
+    EXPECT_EQ(player.x, x);  // the camera moves instead
+    game.Step(PAD_RIGHT, 400);
+    EXPECT_GE(camera.x, 800);
+    EXPECT_GE(player.x, 780);
+    EXPECT_LE(player.x, 782);
+    game.Step(PAD_LEFT, 500);
+    EXPECT_LE(camera.x, 0);
+}
+
+TEST_F(Movement, TallStagesScrollWithTheFall) {
+    StageImage s(3);
+    s.Put(0, 58, 1);  // floor at world y 1160
+    s.Put(2, 5, HeroineStart);
+    Play(s);
+    ASSERT_TRUE(Settle(game));
+    EXPECT_EQ(player.y - camera.y, 1110);  // world feet on the floor
+    EXPECT_LE(player.y, 465);
+    EXPECT_GE(camera.y, -615);  // may pass the bottom by less than one step
+}
+
+TEST_F(Movement, SpringsLaunchHigherThanJumps) {
+    struct Case {
+        int code;
+        int height;
+    };
+    for (const Case c : {Case{70, 210}, Case{71, 325}, Case{72, 465}}) {
+        SCOPED_TRACE(c.code);
+        StageImage s(1);
+        s.Put(0, FLOOR_ROW, 1);
+        s.Put(2, 27, c.code);  // spring top at world y 540
+        s.Put(2, 15, HeroineStart);
+        Play(s);
+        ASSERT_TRUE(game.StepUntil([] { return player.springJump == 1; }, 0, 60));
+        const int base = player.y;
+        EXPECT_EQ(base, 490);
+        int top = base;
+        for (int i = 0; i < 60; ++i) {
+            game.Step(0);
+            top = std::min(top, player.y);
+        }
+        EXPECT_EQ(base - top, c.height);
+    }
+}
+
+TEST_F(Movement, ANewAttemptForgetsTheLadderAndTheAttackLatch) {
+    Play(FloorStage());
+    player.onLadder = 1;
+    player.ladderCentred = 1;
+    player.ladderIndex = 0;
+    player.attackHeld = 1;
+    ResetPlayState();
+    EXPECT_EQ(player.onLadder, 0);
+    EXPECT_EQ(player.ladderCentred, 0);
+    EXPECT_EQ(player.attackHeld, 0);
+    // Up with no ladder around does not snap the player anywhere.
+    Play(FloorStage());
+    ASSERT_TRUE(Settle(game));
+    const int x = player.x;
+    game.Step(PAD_UP);
+    EXPECT_EQ(player.climbing, 0);
+    EXPECT_EQ(player.x, x);
+}
+
+}  // namespace
