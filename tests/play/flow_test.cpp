@@ -9,6 +9,7 @@
 
 #include "core/assets.h"
 #include "core/records.h"
+#include "core/stage_builder.h"
 #include "core/stage_end.h"
 #include "core/stage_intro.h"
 #include "core/stage_talk.h"
@@ -36,6 +37,8 @@ protected:
         stateInitialised = 0;
     }
     // Entries of the draw log of one picture.
+    // The HUD draws the time from gsx/num.png.
+    bool HudDrawnSinceClear() const { return !Drawn("gsx/num.png").empty(); }
     std::vector<DrawLogEntry> Drawn(const std::string& path) const {
         std::vector<DrawLogEntry> out;
         for (const auto& e : game.Log()) {
@@ -233,7 +236,6 @@ protected:
         game.Step(bits);
         game.Step(0);
     }
-    bool HudDrawnSinceClear() const { return !Drawn("gsx/num.png").empty(); }
 };
 
 TEST_F(Pause, PauseOpensOnceAndClosesOnTheNextPress) {
