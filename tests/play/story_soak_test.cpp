@@ -1,6 +1,9 @@
-// The whole placeholder story, from the title to stage 50's clear, played the
-// way a player would: Decide through the title and the talks, Right through
-// every stage.
+// The whole placeholder story, played the way a player would: from the title
+// with Decide through the title and the talks and Right through every stage.
+// The road runs in five legs of ten stages so that each stays short: a leg
+// starts from the title with the progress file the previous legs leave, picks
+// its first stage on the title's selector and plays on to the next world (the
+// last leg to stage 50's clear and the story ending).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,7 +15,9 @@
 
 namespace {
 
-// The status a clear of story stage n writes: 2 when the stage has no coin,
+constexpr int STAGES_PER_LEG = 10;
+
+// The status a clear of story stage n writes: 2 unless the stage has a coin,
 // since holding Right takes none of the coins placed off the walk.
 int ExpectedStatus(int n) {
     char name[64];
@@ -25,12 +30,15 @@ int ExpectedStatus(int n) {
     return 2;
 }
 
-// The input of one frame for the current screen: presses of Decide every
-// other frame on the title and in the talks, Right in play.
-int PlayerInput(int frame) {
+// The input of one frame for the current screen: the title's selector moved
+// to the first stage, presses of Decide every other frame on the title and in
+// the talks, Right in play.
+int PlayerInput(int frame, int firstStage) {
     const bool press = frame % 2 == 0;
     switch (gameState) {
         case Title:
+            if (cursorColumn < firstStage) return PAD_RIGHT;
+            return press ? DECIDE : 0;
         case StageTalkState:
             return press ? DECIDE : 0;
         case CampaignPlay:
@@ -40,35 +48,58 @@ int PlayerInput(int frame) {
     }
 }
 
-TEST(StorySoak, ThePlaceholderStoryPlaysThroughToStageFiftysClear) {
+class StorySoak : public ::testing::TestWithParam<int> {};
+
+TEST_P(StorySoak, TheLegPlaysFromTheTitleThroughItsTenStages) {
+    const int firstStage = (GetParam() - 1) * STAGES_PER_LEG + 1;
+    const int lastStage = firstStage + STAGES_PER_LEG - 1;
     TestGame game;
+    // The progress of the legs before this one.
+    std::vector<std::uint8_t> progressFile(PROGRESS_FILE_SIZE, 0);
+    for (int n = 1; n < firstStage; ++n) {
+        progressFile[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(ExpectedStatus(n));
+    }
+    game.WriteFile("data.dat", progressFile);
+    // Minimal effects: the road is the same, and the run stays short without
+    // the full-screen background pictures.
+    std::vector<std::uint8_t> settings(100, 0);
+    for (int k = 0; k < 8; ++k) settings[static_cast<std::size_t>(1 + k)] = static_cast<std::uint8_t>(k + 1);
+    settings[16] = MinimalEffects;
+    game.WriteFile("setting.dat", settings);
     ASSERT_EQ(game.Start(), 0);
-    int highestStage = 0;
+
+    const int end = lastStage == 50 ? StoryEndingState : StageIntro;
     int intros = 0;
     int previousState = gameState;
-    for (int frame = 0; frame < 200000 && gameState != StoryEndingState; ++frame) {
-        game.Step(PlayerInput(frame));
+    int expectedStage = firstStage;
+    for (int frame = 0; frame < 60000; ++frame) {
+        game.Step(PlayerInput(frame, firstStage));
         ASSERT_FALSE(game.Ended());
         ASSERT_NE(gameState, GameOver) << "lost every life on stage " << stageNumber;
+        if (gameState == end && stageNumber == lastStage + (end == StageIntro ? 1 : 0)) break;
         if (gameState == StageIntro && previousState != StageIntro) {
             ++intros;
             // Each stage is entered once: no retries on the way.
-            EXPECT_EQ(stageNumber, highestStage + 1);
-            highestStage = stageNumber;
+            ASSERT_EQ(stageNumber, expectedStage);
+            ++expectedStage;
         }
         previousState = gameState;
     }
-    ASSERT_EQ(gameState, StoryEndingState);
-    EXPECT_EQ(intros, 50);
+    ASSERT_EQ(gameState, end);
+    EXPECT_EQ(intros, STAGES_PER_LEG);
     EXPECT_EQ(player.lives, 5);
 
     const std::vector<std::uint8_t> saved = game.ReadFile("data.dat");
     ASSERT_EQ(saved.size(), static_cast<std::size_t>(PROGRESS_FILE_SIZE));
     for (int n = 1; n <= 50; ++n) {
-        EXPECT_EQ(saved[static_cast<std::size_t>(n)], ExpectedStatus(n)) << "stage " << n;
+        const int expected = n <= lastStage ? ExpectedStatus(n) : 0;
+        EXPECT_EQ(saved[static_cast<std::size_t>(n)], expected) << "stage " << n;
     }
-    EXPECT_EQ(saved[GAME_CLEARED_OFFSET], 1);
-    EXPECT_EQ(saved[CHARACTER_SELECT_OPEN_OFFSET], 1);
+    const int finished = lastStage == 50 ? 1 : 0;
+    EXPECT_EQ(saved[GAME_CLEARED_OFFSET], finished);
+    EXPECT_EQ(saved[CHARACTER_SELECT_OPEN_OFFSET], finished);
 }
+
+INSTANTIATE_TEST_SUITE_P(Worlds, StorySoak, ::testing::Range(1, 6));
 
 }  // namespace
