@@ -109,6 +109,9 @@ BlendSpec CurrentBlend(bool withTint);
 
 // 800x600 ARGB8888, row-major; alpha is kept at 255.
 std::vector<std::uint32_t>& BackBuffer();
+// Lets the tests hold the row kernels to the baseline width (on by default:
+// the widest the processor has).
+void SetWideKernels(bool allowed);
 void ClearBackBuffer();
 // Copies a source rectangle (clipped to the picture, then to the screen).
 void BlitPixels(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int sx, int sy, int w, int h, int dx,

@@ -57,6 +57,8 @@ bool HaveAvx2() {
     static const bool have = __builtin_cpu_supports("avx2") != 0;
     return have;
 }
+
+bool wideKernels = true;
 #endif
 
 // Blend (mode 1, or mode 0 with holes) or add (mode 2) a row; the effective
@@ -66,7 +68,7 @@ void MixRow(std::uint32_t* d, const std::uint32_t* s, int n, bool add, int param
     int i = 0;
 #if defined(VM_VECTOR_KERNELS)
 #if defined(VM_HAVE_AVX2_KERNEL)
-    if (HaveAvx2())
+    if (wideKernels && HaveAvx2())
         i = MixRowAvx2(d, s, n, add, param, constAlpha);
     else
 #endif
@@ -118,6 +120,14 @@ inline std::uint32_t TintPixel(std::uint32_t p, const BlendSpec& b) {
 }
 
 }  // namespace
+
+void SetWideKernels(bool allowed) {
+#if defined(VM_VECTOR_KERNELS)
+    wideKernels = allowed;
+#else
+    (void)allowed;
+#endif
+}
 
 void ClearBackBuffer() { std::fill(BackBuffer().begin(), BackBuffer().end(), 0xFF000000u); }
 

@@ -3,6 +3,8 @@
 // formats and text widths.
 #include "tests/platform/fixtures.h"
 
+#include "platform/internal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,6 +57,7 @@ std::vector<std::uint32_t> Pattern(const std::vector<std::string>& rows) {
 class DrawTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(kit_.ok()); }
+    void TearDown() override { vmplat::SetWideKernels(true); }
     int Load(const std::string& name, int w, int h, const std::vector<std::uint32_t>& px, PngKind kind) {
         std::string path = dir_.Path(name);
         fixtures::WritePng(path, w, h, px, kind);
@@ -89,8 +92,10 @@ TEST_F(DrawTest, BlendModesWithClampedParameters) {
         {2, 999, {200, 100, 100}},
         {2, -5, {0, 0, 100}},
     };
+    for (bool wide : {true, false})
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " param " << c.param);
+        vmplat::SetWideKernels(wide);
+        SCOPED_TRACE(testing::Message() << "wide " << wide << " mode " << c.mode << " param " << c.param);
         Background(0, 0, 100);
         SetBlendingMode(c.mode, c.param);
         DrawRectangle(10, 10, 50, 50, MakeColorCode(200, 100, 0), 1);
@@ -101,21 +106,39 @@ TEST_F(DrawTest, BlendModesWithClampedParameters) {
 }
 
 TEST_F(DrawTest, BlendModesApplyToPictures) {
-    int img = Load("w.png", 4, 4, std::vector<std::uint32_t>(16, 0xC86400FFu), PngKind::Rgb);
-    ASSERT_GT(img, 0);
+    // 13 pixels wide: the row kernels take whole blocks of pixels and finish
+    // the rest one by one, and both parts must agree.
+    int opaque = Load("w.png", 13, 2, std::vector<std::uint32_t>(26, 0xC86400FFu), PngKind::Rgb);
+    int halfAlpha = Load("a.png", 13, 2, std::vector<std::uint32_t>(26, 0xC8640080u), PngKind::Rgba);
+    ASSERT_GT(opaque, 0);
+    ASSERT_GT(halfAlpha, 0);
     struct Case {
-        int mode, param;
-        Rgb expect;
+        int image, mode, param;
+        Rgb background, expect;
     };
-    const Case cases[] = {{0, 10, {200, 100, 0}}, {1, 128, {100, 50, 50}}, {2, 128, {100, 50, 100}}};
+    const Case cases[] = {
+        {opaque, 0, 10, {0, 0, 100}, {200, 100, 0}},
+        {opaque, 1, 128, {0, 0, 100}, {100, 50, 50}},
+        {opaque, 2, 128, {0, 0, 100}, {100, 50, 100}},
+        {opaque, 2, 255, {100, 200, 250}, {255, 255, 250}},  // additive saturates
+        {opaque, 2, 300, {100, 200, 250}, {255, 255, 250}},
+        {halfAlpha, 0, 0, {0, 0, 100}, {100, 50, 50}},       // its own alpha
+        {halfAlpha, 1, 128, {0, 0, 100}, {50, 25, 75}},      // own alpha times the parameter
+        {halfAlpha, 2, 255, {100, 200, 250}, {200, 250, 250}},
+        {halfAlpha, 1, 0, {0, 0, 100}, {0, 0, 100}},
+    };
+    for (bool wide : {true, false})
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
-        Background(0, 0, 100);
+        vmplat::SetWideKernels(wide);
+        SCOPED_TRACE(testing::Message() << "wide " << wide << " image " << c.image << " mode " << c.mode
+                                        << " param " << c.param);
+        Background(c.background.r, c.background.g, c.background.b);
         SetBlendingMode(c.mode, c.param);
-        DrawImage(100, 100, img, 0);
+        DrawImage(100, 100, c.image, 1);
         SetBlendingMode(0, 0);
         PresentScreen();
-        EXPECT_TRUE(Near(At(101, 101), c.expect));
+        for (int x : {100, 107, 108, 112}) EXPECT_TRUE(Near(At(x, 101), c.expect)) << "x " << x;
+        EXPECT_TRUE(Near(At(113, 101), c.background));
     }
 }
 
