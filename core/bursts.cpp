@@ -14,14 +14,10 @@ int RandomDrift() {
     return GetRandomUpTo(3);
 }
 
-int PieceCount(int kind) {
-    switch (kind) {
-    case ShotPieces: return 2;
-    case EnemyPuff:
-    case MagicSparkle: return 1;
-    default: return 4;
-    }
-}
+// Pieces started by a spawn. The puff and the magic sparkle show only their
+// first piece but start four like the stars, so that every kind draws its
+// random numbers the same way.
+int PiecesStarted(int kind) { return kind == ShotPieces ? 2 : 4; }
 
 // The tile file whose picture a debris piece shows, by the code of the
 // broken block; 0 for codes whose debris draws nothing.
@@ -149,7 +145,7 @@ void SpawnBurst(int kind, int x, int y, int param, int sourceCode) {
     // A reused slot must not carry the last burst's step phase.
     b.stepToggle = 0;
     const bool debris = kind == BlockDebris || kind == CrumbleDebris;
-    for (int i = 0; i < PieceCount(kind); ++i) {
+    for (int i = 0; i < PiecesStarted(kind); ++i) {
         b.pieceX[i] = x;
         b.pieceY[i] = y;
         b.pieceFall[i] = 0;

@@ -1,9 +1,12 @@
 // Particle bursts: pool limits, lifetimes, movement and the pause.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/assets.h"
 #include "core/bursts.h"
 #include "core/records.h"
+#include "platform/platform.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -152,6 +155,29 @@ TEST_F(Bursts, DriftStaysWithinThreePixels) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The random numbers that follow a spawn of the given kind, on a fresh game.
+std::vector<int> RandomsAfterSpawning(int kind) {
+    TestGame game;
+    EXPECT_EQ(game.Start(), 0);
+    SpawnBurst(kind, 0, 0, 0, 0);
+    std::vector<int> next;
+    for (int i = 0; i < 4; ++i) next.push_back(GetRandomUpTo(1000000));
+    return next;
+}
+
+// Every spawn but the shot pieces starts four pieces and draws their random
+// numbers, even where only the first piece is shown.
+TEST(BurstRandoms, OnePieceKindsDrawLikeTheStars) {
+    const auto stars = RandomsAfterSpawning(StarSparkle);
+    EXPECT_EQ(RandomsAfterSpawning(EnemyPuff), stars);
+    EXPECT_EQ(RandomsAfterSpawning(MagicSparkle), stars);
+    EXPECT_NE(RandomsAfterSpawning(ShotPieces), stars);
 }
 
 }  // namespace
