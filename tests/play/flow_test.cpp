@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -444,6 +445,150 @@ TEST_F(Bookkeeping, SingleStagePlaysReturnToTheirScreens) {
     EXPECT_EQ(player.x, 0);
     EXPECT_EQ(camera.x, 0);
     EXPECT_EQ(camera.y, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class DeathFade : public Flow {
+protected:
+    // Runs the last step of the fade: the frame on which it is complete.
+    void FinishFade() {
+        player.state = Dying;
+        player.fadeCounter = 403;
+        UpdateDeathFade();
+    }
+};
+
+TEST_F(DeathFade, StoryDeathsCostALifeAndTheLastOneEndsTheGame) {
+    struct Case {
+        int lives, livesAfter, next;
+    };
+    // A record with no life left still ends in the game over, without going
+    // below zero.
+    for (const Case c : {Case{5, 4, StageIntro}, Case{1, 0, GameOver}, Case{0, 0, GameOver}}) {
+        SCOPED_TRACE(c.lives);
+        gameState = CampaignPlay;
+        stateInitialised = 1;
+        player.lives = static_cast<std::int16_t>(c.lives);
+        FinishFade();
+        EXPECT_EQ(gameState, c.next);
+        EXPECT_EQ(player.lives, c.livesAfter);
+        EXPECT_EQ(stateInitialised, 0);
+    }
+}
+
+TEST_F(DeathFade, TheFadeWaitsWhileTheBodyLiesStill) {
+    gameState = CampaignPlay;
+    player.state = Dying;
+    player.fadeCounter = 100;
+    UpdateDeathFade();
+    EXPECT_EQ(player.fadeCounter, 100);
+    player.fadeCounter = 101;
+    UpdateDeathFade();
+    EXPECT_EQ(player.fadeCounter, 102);
+    EXPECT_EQ(gameState, CampaignPlay);
+}
+
+TEST_F(DeathFade, SingleStagePlaysReturnToTheirScreens) {
+    gameState = SingleStagePlay;
+    userListPlay = 1;
+    FinishFade();
+    EXPECT_EQ(gameState, UserStageList);
+    EXPECT_EQ(userListPlay, 0);
+
+    gameState = SingleStagePlay;
+    extraStagePlay = 1;
+    stateInitialised = 1;
+    progress[120] = 0;
+    extraStageId = 120;
+    game.ClearLog();
+    FinishFade();
+    EXPECT_EQ(gameState, ExtraStageListState);
+    EXPECT_EQ(stateInitialised, 1);
+    EXPECT_EQ(progress[120], 0);  // a death writes nothing
+    bool titleMusic = false;
+    for (const auto& e : game.Log()) titleMusic |= e.op == "PlayMusicFile" && e.path == "bgm/openning.wav";
+    EXPECT_TRUE(titleMusic);
+
+    gameState = SingleStagePlay;
+    ReplacePlayerSheet("gsx/lusk.png");
+    player.x = 123;
+    FinishFade();
+    EXPECT_EQ(gameState, Editor);
+    EXPECT_EQ(stateInitialised, 1);
+    EXPECT_EQ(player.x, 0);
+    game.ClearLog();
+    DrawImage(0, 0, imageHandles.playerSheet, 1);
+    ASSERT_EQ(game.Log().size(), 1u);
+    EXPECT_EQ(game.Log()[0].path, "gsx/m01.png");
+}
+
+class SingleStageRetry : public Flow {
+protected:
+    void StartSingle(int listFlag, int extraFlag) {
+        StageImage s = QuietStage();
+        std::memcpy(editStage.bytes, s.bytes.data(), STAGE_FILE_SIZE);
+        userListPlay = static_cast<std::uint8_t>(listFlag);
+        extraStagePlay = static_cast<std::uint8_t>(extraFlag);
+        gameState = SingleStagePlay;
+        ResetPlayState();
+        BuildStage();
+        stateInitialised = 0;
+        game.Step(0);
+        ASSERT_TRUE(Settle(game));
+        game.Step(PAD_RIGHT, 10);
+        game.Step(PAUSE);
+        game.Step(0);
+        game.Step(PAD_DOWN);  // item 1: Retry
+        game.Step(0);
+        game.ClearLog();
+        game.Step(DECIDE);
+    }
+};
+
+TEST_F(SingleStageRetry, UserStageRetryRebuildsTheEditImage) {
+    StartSingle(1, 0);
+    EXPECT_EQ(gameState, SingleStagePlay);
+    EXPECT_EQ(stateInitialised, 0);
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(player.x, 40);
+    EXPECT_FALSE(HudDrawnSinceClear());
+}
+
+TEST_F(SingleStageRetry, ExtraStageRetryRebuildsFromTheListsSource) {
+    struct Case {
+        int collection, column, row;
+        const char* path;
+        int character;
+    };
+    // Collection 4 entry (0, 0) plays the file with Talsi; collection 3 plays
+    // the image the list filled.
+    for (const Case c : {Case{4, 0, 0, "gsx/91.stg", Talsi}, Case{3, 1, 1, "gsx/91.stg", Norvek}}) {
+        SCOPED_TRACE(c.collection);
+        player.character = Norvek;
+        extraCollection = static_cast<std::int16_t>(c.collection);
+        cursorColumn = c.column;
+        cursorRow = c.row;
+        std::snprintf(extraStagePath, sizeof extraStagePath, "%s", c.path);
+        StartSingle(0, 1);
+        EXPECT_EQ(gameState, SingleStagePlay);
+        EXPECT_EQ(stateInitialised, 0);
+        EXPECT_EQ(player.character, c.character);
+        EXPECT_FALSE(HudDrawnSinceClear());
+    }
+}
+
+TEST_F(Pause, TheBoxShowsTheItemsOfTheKindOfPlay) {
+    Press(PAUSE);
+    Press(PAD_DOWN);
+    game.ClearLog();
+    game.Step(0);
+    EXPECT_TRUE(DrawnAt("gsx/ui1.png", 305, 200, 0, 275));
+    EXPECT_TRUE(DrawnAt("gsx/ef.png", 343, 210, 665, 423));
+    EXPECT_TRUE(DrawnAt("gsx/ef.png", 343, 310, 665, 526));
+    EXPECT_TRUE(DrawnAt("gsx/ef.png", 343, 260, 665, 298));  // Retry highlighted
 }
 
 }  // namespace
