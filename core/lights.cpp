@@ -102,7 +102,7 @@ void SpawnLight(int code, int x, int y) {
 }
 
 void DrawLights() {
-    for (int i = 0; i < lightCount && i < MAX_LIGHTS; ++i) {
+    for (int i = 0; i < lightCount; ++i) {
         const Light& light = lights[i];
         if (light.active == 1) DrawLight(gameState, light.code, light.x, light.y, i, 0);
     }
