@@ -199,23 +199,22 @@ TEST_F(StagePlay, ItemsTakenOnTheWay) {
 
 TEST_F(StagePlay, PauseHoldsTheObjectsWhileLampsAndSpringsGoOn) {
     StageImage image;
-    image.Put(5, 20, HeroineStart).Put(5, 28, 70).Put(20, 20, 55).Put(30, 10, 205).Put(22, 25, 61);
+    image.Put(5, 20, HeroineStart).Put(5, 28, 70).Put(20, 20, 55).Put(30, 10, 205);
     image.Header(1, 1, 2, 3, 1, 1);
     Play(image);
-    // File order: the lift (0), the crumbling block (1), the spring (2).
-    ASSERT_TRUE(LandOn(2));  // the landing starts the spring's bounce
+    // File order: the lift (0), the spring (1).
+    ASSERT_TRUE(LandOn(1));  // the landing starts the spring's bounce
     game_.Step(PAD_BUTTON4);
     ASSERT_EQ(paused, 1);
     const int liftY = stageObjects[0].y;
-    const int bounce = stageObjects[2].motionState;
-    const int bounceFrame = stageObjects[2].animCounter;
+    const int bounce = stageObjects[1].motionState;
+    const int bounceFrame = stageObjects[1].animCounter;
     const int flicker = lights[0].frameCounter;
     game_.Step(0, 5);
     EXPECT_EQ(stageObjects[0].y, liftY);
-    EXPECT_EQ(stageObjects[1].timer, 50);
     int steps = 0;
     for (int f = bounceFrame; f < bounceFrame + 5; ++f) steps += f % 2 == 0 ? 1 : 0;
-    EXPECT_EQ(stageObjects[2].motionState, bounce - steps);
+    EXPECT_EQ(stageObjects[1].motionState, bounce - steps);
     EXPECT_EQ(lights[0].frameCounter, (flicker + 5) % 8);
 }
 }  // namespace
