@@ -10,6 +10,7 @@
 #include "core/game_main.h"
 #include "core/records.h"
 #include "platform/platform.h"
+#include "tools/replay/headless_session.h"
 
 namespace fs = std::filesystem;
 
@@ -81,28 +82,16 @@ void TestGame::Finish() {
 
 int TestGame::Start() {
     Finish();
-    ClearAllGameGlobals();
-    HeadlessResetPlatform();
     HeadlessOptions options;
     options.logDraws = logDraws_;
-    HeadlessEnable(options);
     previousDir_ = fs::current_path().string();
     if (chdir(dir_.c_str()) != 0) throw std::runtime_error("cannot enter " + dir_);
     ended_ = false;
     frames_ = 0;
     started_ = true;
-    const int result = GameStartup();
+    const int result = StartHeadlessGame(options);
     if (result != 0) ended_ = true;
     return result;
-}
-
-void HoldHeadlessInput(int bits, bool escape) {
-    HeadlessSetPadBits(bits);
-    HeadlessSetEscape(escape);
-    // The platform takes its input snapshot when it pumps messages, at the
-    // end of a frame; pumping once more here lets the very next frame see
-    // the keys, as a press made before that frame would be seen.
-    ProcessMessage();
 }
 
 int TestGame::Step(int bits, int frames) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "tools/replay/headless_session.h"
 
 struct GameSetup {
     // Data files left out of the working directory, such as "gsx/check4.jpg".
@@ -17,9 +18,6 @@ struct GameSetup {
     std::set<std::string> copy;
     bool logDraws = false;
 };
-
-// Sets the headless pad bits and Escape so that the next frame run sees them.
-void HoldHeadlessInput(int bits, bool escape);
 
 class TestGame {
 public:

@@ -12,6 +12,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tools/replay/game_state_json.h"
+#include "tools/replay/headless_session.h"
 
 namespace {
 
@@ -131,12 +132,9 @@ int RunReplay(const std::string& workDir, const std::vector<ReplayCommand>& comm
         err << "replay: cannot enter " << workDir << "\n";
         return ReplayBadInput;
     }
-    ClearAllGameGlobals();
-    HeadlessResetPlatform();
     HeadlessOptions options;
     options.logDraws = true;  // the music is followed through the log
-    HeadlessEnable(options);
-    if (GameStartup() != 0) {
+    if (StartHeadlessGame(options) != 0) {
         err << "replay: the game could not start\n";
         return ReplayStartFailed;
     }
@@ -145,11 +143,7 @@ int RunReplay(const std::string& workDir, const std::vector<ReplayCommand>& comm
     long frame = 0;
     bool ended = false;
     const auto runFrame = [&](const ReplayCommand& c) {
-        HeadlessSetPadBits(c.padBits);
-        HeadlessSetEscape(c.escape);
-        // The platform snapshots its input when it pumps messages at the end
-        // of a frame: pumping here makes this frame see the keys.
-        ProcessMessage();
+        HoldHeadlessInput(c.padBits, c.escape);
         ++frame;
         ended = GameFrame() != 0;
         music.Update();
