@@ -41,7 +41,7 @@ protected:
         }
         return top;
     }
-    TestGame game{StageSetup()};
+    TestGame game{StageSetup(true)};
 };
 
 TEST_F(Movement, FallsOntoTheFloorAndStands) {
@@ -85,6 +85,99 @@ TEST_F(Movement, HeldCancelDoesNotJumpAgainAfterLanding) {
     // Released and pressed again: a new jump.
     game.Step(0);
     EXPECT_LT(TopOfJump(1, 30), STANDING_Y);
+}
+
+TEST_F(Movement, PressingCancelAgainRaisesTheJumpFurther) {
+    Play(FloorStage());
+    ASSERT_TRUE(Settle(game));
+    game.Step(CANCEL);
+    game.Step(0);
+    int top = player.y;
+    for (int i = 0; i < 40; ++i) {
+        game.Step(i < 3 ? CANCEL : 0);
+        top = std::min(top, player.y);
+    }
+    EXPECT_LT(top, STANDING_Y - 45);
+    EXPECT_EQ(player.y, STANDING_Y);
+}
+
+TEST_F(Movement, WalkingOffAnEdgeFallsWithoutAJump) {
+    StageImage s;
+    s.Row(FLOOR_ROW, 0, 5, 26);  // a ledge up to x 100
+    s.Put(0, 40, 1);             // the ground far below (off a one-screen stage)
+    s.Put(2, 25, HeroineStart);
+    Play(s);
+    ASSERT_TRUE(Settle(game));
+    game.StepUntil([] { return player.airborne == 1; }, PAD_RIGHT, 60);
+    ASSERT_EQ(player.airborne, 1);
+    const int y = player.y;
+    game.Step(CANCEL, 5);
+    EXPECT_GT(player.y, y);  // still falling: no jump in the air
+    EXPECT_EQ(player.jumping, 0);
+}
+
+TEST_F(Movement, AttackingLimitsWalkingByCharacter) {
+    struct Case {
+        int character;
+        bool jumping;
+        bool moves, turns;
+    };
+    // The heroine stands still while attacking; the others turn on the
+    // ground and move only in a jump.
+    for (const Case c : {Case{Norvek, false, false, false}, Case{Dimeta, false, false, true},
+                         Case{Dimeta, true, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.character << " " << c.jumping);
+        Play(FloorStage(10));
+        ASSERT_TRUE(Settle(game));
+        player.character = c.character;
+        if (c.jumping) game.Step(CANCEL);
+        player.state = Attacking;
+        const int x = player.x;
+        game.Step(PAD_LEFT);
+        EXPECT_EQ(player.x != x, c.moves);
+        EXPECT_EQ(player.facing == 1, c.turns);
+        player.character = Norvek;
+    }
+}
+
+TEST_F(Movement, LuskGlidesAndLandsQuietly) {
+    for (const int character : {Norvek, Lusk}) {
+        SCOPED_TRACE(character);
+        StageImage s;
+        s.Put(0, FLOOR_ROW, 1);
+        s.Put(2, 5, HeroineStart);
+        player.character = character;
+        Play(s);
+        game.Step(0, 10);
+        int previous = player.y;
+        int fastest = 0;
+        for (int i = 0; i < 10; ++i) {
+            game.Step(SPECIAL);
+            fastest = std::max(fastest, player.y - previous);
+            previous = player.y;
+        }
+        EXPECT_EQ(fastest, character == Lusk ? 4 : 15);
+        game.ClearLog();
+        ASSERT_TRUE(game.StepUntil([] { return player.standingOn != NO_OBJECT; }, SPECIAL, 200));
+        int landingSounds = 0;
+        for (const auto& e : game.Log()) landingSounds += e.op == "PlaySoundHandle" && e.path == "se/02.wav";
+        EXPECT_EQ(landingSounds, character == Lusk ? 0 : 1);
+    }
+    player.character = Norvek;
+}
+
+TEST_F(Movement, ADyingPlayerFallsThroughLifts) {
+    StageImage s;
+    s.Put(0, FLOOR_ROW, 1);
+    s.Put(2, 20, 57);  // a horizontal lift under the start
+    s.Put(2, 17, HeroineStart);
+    Play(s);
+    ASSERT_TRUE(Settle(game));
+    EXPECT_LT(player.y, 400);  // alive, he rides the lift
+    player.state = Dying;
+    player.fadeCounter = 0;
+    game.Step(0, 60);
+    EXPECT_EQ(player.y, STANDING_Y);
 }
 
 TEST_F(Movement, WalkingMovesThreePixelsAFrameAndTurns) {
