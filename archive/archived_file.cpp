@@ -78,7 +78,7 @@ std::int64_t ArchivedFileRead(ArchivedFile* file, void* destination, std::uint64
     }
     if (length > size - position) length = size - position;
     if (file->decoded != nullptr) {
-        std::memcpy(destination, file->decoded + position, length);
+        if (length > 0) std::memcpy(destination, file->decoded + position, length);
     } else if (length > 0) {
         const ArchiveState& state = *file->state;
         const std::uint64_t at = ArchiveEntryDataPosition(state, file->entry) + position;

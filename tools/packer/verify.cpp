@@ -37,7 +37,7 @@ std::string CompareTree(const FileFunctionTable& table, const PackNode& node, co
         } else if (table.seek(file, 0, 0) != 0 ||
                    table.read(bytes.data(), 1, bytes.size(), file) != static_cast<std::int64_t>(child.data.size())) {
             error = path + ": short read";
-        } else if (std::memcmp(bytes.data(), child.data.data(), child.data.size()) != 0) {
+        } else if (!child.data.empty() && std::memcmp(bytes.data(), child.data.data(), child.data.size()) != 0) {
             error = path + ": bytes differ";
         } else if (table.read(bytes.data(), 1, 1, file) != 0 || table.eof(file) != -1) {
             error = path + ": reads past its end";
