@@ -13,7 +13,8 @@ mkdir "$work/stage"
 
 expected_exit=$(sed -n 's/^# exit: *//p' "$script" | head -n1)
 expected_exit=${expected_exit:-0}
-"$replay" --dir "$work" --script "$script" --quiet >"$work/out.txt" 2>"$work/err.txt"
+# Relative paths in the script (shot) land in the working directory too.
+(cd "$work" && "$replay" --dir "$work" --script "$script" --quiet >"$work/out.txt" 2>"$work/err.txt")
 status=$?
 cat "$work/out.txt"
 cat "$work/err.txt" >&2
@@ -30,6 +31,9 @@ while IFS= read -r text; do
 done < <(sed -n 's/^# expect: //p' "$script")
 while read -r name size; do
   actual=$(stat -c %s "$work/$name" 2>/dev/null || echo missing)
+  if [ -z "$size" ] && [ "$actual" != missing ]; then
+    continue
+  fi
   if [ "$actual" != "$size" ]; then
     echo "$name: $actual bytes, expected $size" >&2
     failed=1
