@@ -42,7 +42,8 @@ void SetUp() {
     const int end = StageObjectWalkEnd();
     for (int i = 0; i < end; ++i) {
         const StageObject& o = stageObjects[i];
-        // The last goal spawned wins.
+        // The last goal spawned wins. A freed slot within the count may still
+        // hold a goal of an earlier stage.
         if (o.code == Goal && o.active == 1) {
             introGoalDot = {o.x / MAP_SCALE, o.y / MAP_SCALE};
             stageHasGoal = true;

@@ -137,6 +137,30 @@ TEST_F(Flow, IntroCardMapsTheStartAndTheGoal) {
     EXPECT_EQ(Drawn("gsx/stage_type.png").size(), 1u);
 }
 
+TEST_F(Flow, IntroCardIgnoresAGoalLeftInAFreedSlot) {
+    StageImage a;
+    a.Put(0, 0, 26).Put(10, 20, Goal).Put(30, 25, HeroineStart);
+    InstallStage(game, 8, a);
+    StartCard(8);
+    game.Step(0);
+    ASSERT_EQ(stageObjects[1].code, Goal);
+    // A character mode frees the attack item at once: the count reaches
+    // slot 1, which still holds stage 8's goal.
+    StageImage b;
+    b.Put(0, 1, BlastItem).Put(0, 28, 1).Put(10, 17, HeroineStart);
+    InstallStage(game, 9, b);
+    player.character = Dimeta;
+    StartCard(9);
+    game.ClearLog();
+    game.Step(0);
+    ASSERT_EQ(stageObjectCount, 2);
+    int yellow = 0;
+    for (const auto& e : game.Log()) {
+        yellow += e.op == "DrawCircleShape" && e.colour == MakeColorCode(255, 255, 0) && e.y != 450;
+    }
+    EXPECT_EQ(yellow, 0);  // only the legend's dot
+}
+
 TEST_F(Flow, TalkTypesTheLinesAndDecideTwiceStartsPlay) {
     InstallStage(game, 1, QuietStage());
     StartCard(1);

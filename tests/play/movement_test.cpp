@@ -490,6 +490,26 @@ TEST_F(Movement, SpringsLaunchHigherThanJumps) {
     }
 }
 
+TEST_F(Movement, ALadderLeftInAFreedSlotIsNoFloor) {
+    // Stage A puts a ladder into slot 1.
+    StageImage a;
+    a.Put(0, 0, 26).Put(10, 20, Ladder).Put(30, 25, HeroineStart);
+    Play(a, 2);
+    ASSERT_EQ(stageObjects[1].code, Ladder);
+    // In a character mode stage B's attack item is freed at once and its
+    // slot reused, so the count reaches slot 1 with A's ladder still in it.
+    StageImage b;
+    b.Put(0, 1, BlastItem).Put(0, FLOOR_ROW, 1).Put(10, 17, HeroineStart);
+    player.character = Dimeta;
+    Play(b, 3);
+    ASSERT_EQ(stageObjectCount, 2);
+    ASSERT_EQ(stageObjects[1].code, Ladder);
+    ASSERT_EQ(stageObjects[1].active, 0);
+    ASSERT_TRUE(Settle(game));
+    EXPECT_EQ(player.y, STANDING_Y);  // not on the invisible ladder's top at 350
+    player.character = Norvek;
+}
+
 TEST_F(Movement, ANewAttemptForgetsTheLadderAndTheAttackLatch) {
     Play(FloorStage());
     player.onLadder = 1;
