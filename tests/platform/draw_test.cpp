@@ -517,3 +517,36 @@ TEST_F(DrawTest, ScreenshotIsAPng) {
     PresentScreen();
     EXPECT_TRUE(Near(At(400, 300), {10, 20, 30}, 0));
 }
+
+TEST_F(DrawTest, TextWeightAndBlend) {
+    SetTextSize(16);
+    auto litAfterDrawing = [&](int thickness, int mode, int param, Rgb* sample) {
+        Background(0, 0, 0);
+        SetTextThickness(thickness);
+        SetBlendingMode(mode, param);
+        DrawTextFormat(100, 100, MakeColorCode(200, 100, 40), "%s", "HHHH");
+        SetBlendingMode(0, 0);
+        PresentScreen();
+        int n = 0;
+        for (int y = 100; y < 118; ++y)
+            for (int x = 100; x < 132; ++x) {
+                Rgb p = At(x, y);
+                if (p.r + p.g + p.b > 0) {
+                    ++n;
+                    *sample = p;
+                }
+            }
+        return n;
+    };
+    Rgb regular {}, bold {}, half {}, added {};
+    int regularCount = litAfterDrawing(2, 0, 0, &regular);
+    int boldCount = litAfterDrawing(7, 0, 0, &bold);
+    EXPECT_GT(regularCount, 20);
+    EXPECT_GT(boldCount, regularCount);  // from thickness 6 on the face is bold
+    EXPECT_TRUE(Near(regular, {200, 100, 40}, 0));
+    EXPECT_EQ(litAfterDrawing(2, 1, 128, &half), regularCount);
+    EXPECT_TRUE(Near(half, {100, 50, 20}));
+    EXPECT_EQ(litAfterDrawing(2, 2, 255, &added), regularCount);
+    EXPECT_TRUE(Near(added, {200, 100, 40}));
+    EXPECT_EQ(litAfterDrawing(2, 1, 0, &half), 0);
+}
