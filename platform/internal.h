@@ -109,6 +109,11 @@ BlendSpec CurrentBlend(bool withTint);
 
 // 800x600 ARGB8888, row-major; alpha is kept at 255.
 std::vector<std::uint32_t>& BackBuffer();
+// Headless present: the back buffer becomes the shown frame and keeps its
+// pixels for further drawing.
+void KeepShownFrame();
+const std::vector<std::uint32_t>& ShownPixels();
+void ResetBackBuffer();
 // Lets the tests hold the row kernels to the baseline width (on by default:
 // the widest the processor has).
 void SetWideKernels(bool allowed);

@@ -21,7 +21,6 @@ namespace {
 
 std::mt19937 rng;
 std::vector<DrawLogEntry> drawLog;
-std::vector<std::uint32_t> lastFrame;  // ARGB of the last presented headless frame
 
 // Real-window state.
 bool minimised = false;
@@ -249,10 +248,8 @@ void Teardown() {
     k.initialised = false;
 }
 
-void CaptureFrame() { lastFrame = BackBuffer(); }
-
 // The last presented frame, or the back buffer while nothing was presented.
-const std::vector<std::uint32_t>& ShownFrame() { return Kit().presentCount > 0 ? lastFrame : BackBuffer(); }
+const std::vector<std::uint32_t>& ShownFrame() { return Kit().presentCount > 0 ? ShownPixels() : BackBuffer(); }
 
 // The virtual clock wraps like the real one: 32-bit, two's complement.
 void AdvanceVirtualClock(int ms) {
@@ -369,7 +366,7 @@ int PresentScreen() {
         return -1;
     }
     if (k.headless) {
-        CaptureFrame();
+        KeepShownFrame();
         k.presentCount++;
         AdvanceVirtualClock(k.options.frameMilliseconds);
     } else {
@@ -474,7 +471,7 @@ void HeadlessResetPlatform() {
     KitState& k = Kit();
     if (k.initialised) Teardown();
     drawLog.clear();
-    lastFrame.clear();
+    ResetBackBuffer();
     FilesReset();
     // Headless mode and its options stay: a test resets and starts again.
     bool headless = k.headless;

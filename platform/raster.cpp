@@ -11,14 +11,25 @@
 
 namespace vmplat {
 
-std::vector<std::uint32_t>& BackBuffer() {
-    static std::vector<std::uint32_t> px(static_cast<std::size_t>(kScreenW) * kScreenH, 0xFF000000u);
-    return px;
-}
-
 namespace {
 
-inline std::uint32_t* Row(int y) { return BackBuffer().data() + static_cast<std::size_t>(y) * kScreenW; }
+constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenW) * kScreenH;
+std::vector<std::uint32_t> back(kPixels, 0xFF000000u);
+std::vector<std::uint32_t> shown;
+// Presenting swaps the buffers instead of copying; the back buffer gets the
+// shown pixels back only if something draws before the next clear, which in
+// a frame loop that starts with a clear is never.
+bool backOwedShown = false;
+
+std::vector<std::uint32_t>& Back() {
+    if (backOwedShown) {
+        back = shown;
+        backOwedShown = false;
+    }
+    return back;
+}
+
+inline std::uint32_t* Row(int y) { return Back().data() + static_cast<std::size_t>(y) * kScreenW; }
 
 // x / 255 rounded, for x up to 255 * 255 (in each 16-bit lane of a pair).
 inline std::uint32_t Div255Pair(std::uint32_t x) {
@@ -49,8 +60,8 @@ inline std::uint32_t AddPixel(std::uint32_t d, std::uint32_t s, std::uint32_t a)
 }
 
 #if defined(VM_VECTOR_KERNELS)
-int MixRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, bool add, int param, bool constAlpha) {
-    return MixRowVector<Sse2Ops>(d, s, n, add, param, constAlpha);
+int MixRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, const RowMix& m) {
+    return MixRowVector<Sse2Ops>(d, s, n, m);
 }
 
 bool HaveAvx2() {
@@ -61,62 +72,53 @@ bool HaveAvx2() {
 bool wideKernels = true;
 #endif
 
-// Blend (mode 1, or mode 0 with holes) or add (mode 2) a row; the effective
-// alpha of a pixel is its own alpha times param / 255 (just param for an
-// opaque source).
-void MixRow(std::uint32_t* d, const std::uint32_t* s, int n, bool add, int param, bool constAlpha) {
+inline std::uint32_t TintPixel(std::uint32_t p, const RowMix& m) {
+    std::uint32_t r = static_cast<std::uint32_t>(Div255(static_cast<int>((p >> 16) & 0xFF) * m.tintR));
+    std::uint32_t g = static_cast<std::uint32_t>(Div255(static_cast<int>((p >> 8) & 0xFF) * m.tintG));
+    std::uint32_t b = static_cast<std::uint32_t>(Div255(static_cast<int>(p & 0xFF) * m.tintB));
+    return (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+// One row through the kernel: the widest the processor has for whole
+// registers, the same arithmetic pixel by pixel for the rest.
+void MixRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowMix& m) {
     int i = 0;
 #if defined(VM_VECTOR_KERNELS)
 #if defined(VM_HAVE_AVX2_KERNEL)
     if (wideKernels && HaveAvx2())
-        i = MixRowAvx2(d, s, n, add, param, constAlpha);
+        i = MixRowAvx2(d, s, n, m);
     else
 #endif
-        i = MixRowSse2(d, s, n, add, param, constAlpha);
+        i = MixRowSse2(d, s, n, m);
 #endif
     for (; i < n; ++i) {
-        std::uint32_t a = constAlpha ? static_cast<std::uint32_t>(param)
-                                     : static_cast<std::uint32_t>(Div255(static_cast<int>(s[i] >> 24) * param));
+        std::uint32_t p = m.tint ? TintPixel(s[i], m) : s[i];
+        std::uint32_t a = m.constAlpha ? static_cast<std::uint32_t>(m.param)
+                                       : static_cast<std::uint32_t>(Div255(static_cast<int>(p >> 24) * m.param));
         if (a == 0) continue;
-        d[i] = add ? AddPixel(d[i], s[i], a) : BlendPixel(d[i], s[i], a);
+        d[i] = m.add ? AddPixel(d[i], p, a) : BlendPixel(d[i], p, a);
     }
 }
 
-// Mode 0 over a picture with holes: whole pixels copy, holes stay, edges blend.
-void KeyedRow(std::uint32_t* d, const std::uint32_t* s, int n) {
-    for (int i = 0; i < n; ++i) {
-        std::uint32_t a = s[i] >> 24;
-        if (a == 255)
-            d[i] = s[i];
-        else if (a != 0)
-            d[i] = BlendPixel(d[i], s[i], a);
-    }
-}
-
+// A source row onto a destination row under the blend state. Opaque mode
+// keeps the holes of a transparent picture: as a blend at full strength, it
+// copies whole pixels, skips holes and blends soft edges.
 void PutRow(std::uint32_t* d, const std::uint32_t* s, int n, const BlendSpec& b, bool opaqueSource) {
-    switch (b.mode) {
-    case 1:
-        if (b.param > 0) MixRow(d, s, n, false, b.param, opaqueSource);
-        break;
-    case 2:
-        if (b.param > 0) MixRow(d, s, n, true, b.param, opaqueSource);
-        break;
-    default:
-        if (opaqueSource)
-            std::memcpy(d, s, sizeof(std::uint32_t) * static_cast<std::size_t>(n));
-        else
-            KeyedRow(d, s, n);
-        break;
+    RowMix m;
+    m.tint = b.tintR != 255 || b.tintG != 255 || b.tintB != 255;
+    m.tintR = b.tintR;
+    m.tintG = b.tintG;
+    m.tintB = b.tintB;
+    m.constAlpha = opaqueSource;
+    if (b.mode == 1 || b.mode == 2) {
+        if (b.param <= 0) return;
+        m.add = b.mode == 2;
+        m.param = b.param;
+    } else if (opaqueSource && !m.tint) {
+        std::memcpy(d, s, sizeof(std::uint32_t) * static_cast<std::size_t>(n));
+        return;
     }
-}
-
-bool TintActive(const BlendSpec& b) { return b.tintR != 255 || b.tintG != 255 || b.tintB != 255; }
-
-inline std::uint32_t TintPixel(std::uint32_t p, const BlendSpec& b) {
-    std::uint32_t r = static_cast<std::uint32_t>(Div255(static_cast<int>((p >> 16) & 0xFF) * b.tintR));
-    std::uint32_t g = static_cast<std::uint32_t>(Div255(static_cast<int>((p >> 8) & 0xFF) * b.tintG));
-    std::uint32_t bl = static_cast<std::uint32_t>(Div255(static_cast<int>(p & 0xFF) * b.tintB));
-    return (p & 0xFF000000u) | (r << 16) | (g << 8) | bl;
+    MixRow(d, s, n, m);
 }
 
 }  // namespace
@@ -129,7 +131,27 @@ void SetWideKernels(bool allowed) {
 #endif
 }
 
-void ClearBackBuffer() { std::fill(BackBuffer().begin(), BackBuffer().end(), 0xFF000000u); }
+std::vector<std::uint32_t>& BackBuffer() { return Back(); }
+
+void KeepShownFrame() {
+    std::vector<std::uint32_t>& b = Back();
+    shown.swap(b);
+    if (back.size() != kPixels) back.resize(kPixels);
+    backOwedShown = true;
+}
+
+const std::vector<std::uint32_t>& ShownPixels() { return shown.empty() ? Back() : shown; }
+
+void ResetBackBuffer() {
+    shown.clear();
+    backOwedShown = false;
+    std::fill(back.begin(), back.end(), 0xFF000000u);
+}
+
+void ClearBackBuffer() {
+    backOwedShown = false;
+    std::fill(back.begin(), back.end(), 0xFF000000u);
+}
 
 void BlitPixels(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int sx, int sy, int w, int h, int dx,
                 int dy, bool mirror, bool opaqueSource, const BlendSpec& b) {
@@ -149,18 +171,14 @@ void BlitPixels(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int 
     int n = w - skipX0 - skipX1;
     // Source column of the first drawn destination column.
     int srcCol = mirror ? cx0 + (w - 1 - skipX0) : cx0 + skipX0;
-    bool transform = mirror || TintActive(b);
-    std::vector<std::uint32_t> tmp(transform ? static_cast<std::size_t>(n) : 0);
+    std::vector<std::uint32_t> reversed(mirror ? static_cast<std::size_t>(n) : 0);
     for (int y = skipY0; y < h - skipY1; ++y) {
         const std::uint32_t* s = src + static_cast<std::size_t>(cy0 + y) * srcPitch;
         std::uint32_t* d = Row(dy + y) + dx + skipX0;
         const std::uint32_t* rowSrc = s + srcCol;
-        if (transform) {
-            for (int i = 0; i < n; ++i) {
-                std::uint32_t p = mirror ? s[srcCol - i] : s[srcCol + i];
-                tmp[static_cast<std::size_t>(i)] = TintActive(b) ? TintPixel(p, b) : p;
-            }
-            rowSrc = tmp.data();
+        if (mirror) {
+            std::reverse_copy(s + srcCol - (n - 1), s + srcCol + 1, reversed.begin());
+            rowSrc = reversed.data();
         }
         PutRow(d, rowSrc, n, b, opaqueSource);
     }
@@ -213,8 +231,6 @@ void BlitTransformed(const std::uint32_t* src, int srcW, int srcH, double cx, do
     int x0 = std::max(0, static_cast<int>(std::floor(cx - ex))), x1 = std::min(kScreenW, static_cast<int>(std::ceil(cx + ex)));
     int y0 = std::max(0, static_cast<int>(std::floor(cy - ey))), y1 = std::min(kScreenH, static_cast<int>(std::ceil(cy + ey)));
     if (x0 >= x1 || y0 >= y1) return;
-    bool tint = TintActive(b);
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(x1 - x0));
     std::vector<std::uint32_t> line(static_cast<std::size_t>(x1 - x0));
     for (int y = y0; y < y1; ++y) {
         // Sample every destination pixel centre back in the picture (nearest);
@@ -231,7 +247,6 @@ void BlitTransformed(const std::uint32_t* src, int srcW, int srcH, double cx, do
                 if (mirror) iu = srcW - 1 - iu;
                 p = src[static_cast<std::size_t>(iv) * srcW + iu];
                 if (opaqueSource) p |= 0xFF000000u;
-                if (tint) p = TintPixel(p, b);
                 if (first < 0) first = x;
                 last = x;
             }
@@ -240,11 +255,7 @@ void BlitTransformed(const std::uint32_t* src, int srcW, int srcH, double cx, do
         if (first < 0) continue;
         std::uint32_t* d = Row(y) + first;
         const std::uint32_t* sp = line.data() + (first - x0);
-        int n = last - first + 1;
-        if (b.mode == 0)
-            KeyedRow(d, sp, n);
-        else
-            PutRow(d, sp, n, b, false);
+        PutRow(d, sp, last - first + 1, b, false);
     }
 }
 

@@ -5,8 +5,8 @@
 #if defined(VM_VECTOR_KERNELS) && defined(__AVX2__)
 namespace vmplat {
 
-int MixRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, bool add, int param, bool constAlpha) {
-    return MixRowVector<Avx2Ops>(d, s, n, add, param, constAlpha);
+int MixRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, const RowMix& m) {
+    return MixRowVector<Avx2Ops>(d, s, n, m);
 }
 
 }  // namespace vmplat

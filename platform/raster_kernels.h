@@ -12,8 +12,19 @@
 
 namespace vmplat {
 
+// What a row kernel does: blend (or add) the source over the destination with
+// alpha = source alpha * param / 255 (or param alone for an opaque source),
+// after multiplying the source colours by the tint.
+struct RowMix {
+    bool add = false;
+    int param = 255;
+    bool constAlpha = false;
+    bool tint = false;
+    int tintR = 255, tintG = 255, tintB = 255;
+};
+
 // Picked at run time when the processor has AVX2; defined in raster_avx2.cpp.
-int MixRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, bool add, int param, bool constAlpha);
+int MixRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, const struct RowMix& m);
 
 namespace {
 
@@ -29,6 +40,7 @@ struct Sse2Ops {
     static VM_INLINE V Zero() { return _mm_setzero_si128(); }
     static VM_INLINE V Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
     static VM_INLINE V Set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+    static VM_INLINE V Set64(std::uint64_t v) { return _mm_set1_epi64x(static_cast<long long>(v)); }
     static VM_INLINE V Lo(V a, V b) { return _mm_unpacklo_epi8(a, b); }
     static VM_INLINE V Hi(V a, V b) { return _mm_unpackhi_epi8(a, b); }
     static VM_INLINE V Add(V a, V b) { return _mm_add_epi16(a, b); }
@@ -49,6 +61,7 @@ struct Avx2Ops {
     static VM_INLINE V Zero() { return _mm256_setzero_si256(); }
     static VM_INLINE V Set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
     static VM_INLINE V Set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+    static VM_INLINE V Set64(std::uint64_t v) { return _mm256_set1_epi64x(static_cast<long long>(v)); }
     static VM_INLINE V Lo(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
     static VM_INLINE V Hi(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
     static VM_INLINE V Add(V a, V b) { return _mm256_add_epi16(a, b); }
@@ -68,24 +81,29 @@ VM_INLINE typename O::V Div255Lanes(typename O::V x) {
     return O::Shr8(O::Add(x, O::Shr8(x)));
 }
 
-// Blends (or adds) whole registers of a row; returns how many pixels it did.
-// The effective alpha is the source alpha times param / 255, or param alone
-// for an opaque source.
+// Mixes whole registers of a row (see RowMix); returns how many pixels it did.
 template <class O>
-VM_INLINE int MixRowVector(std::uint32_t* d, const std::uint32_t* s, int n, bool add, int param, bool constAlpha) {
+VM_INLINE int MixRowVector(std::uint32_t* d, const std::uint32_t* s, int n, const RowMix& m) {
     using V = typename O::V;
-    const V zero = O::Zero(), p16 = O::Set16(param), full = O::Set16(255), opaque = O::Set32(0xFF000000u);
+    const V zero = O::Zero(), p16 = O::Set16(m.param), full = O::Set16(255), opaque = O::Set32(0xFF000000u);
+    // Lanes in memory order of an ARGB pixel: blue, green, red, alpha (kept).
+    const V tint = O::Set64((std::uint64_t {255} << 48) | (std::uint64_t(m.tintR) << 32) |
+                            (std::uint64_t(m.tintG) << 16) | std::uint64_t(m.tintB));
     int i = 0;
     for (; i + O::kPixels <= n; i += O::kPixels) {
         V sv = O::Load(s + i), dv = O::Load(d + i);
         V sl = O::Lo(sv, zero), sh = O::Hi(sv, zero), dl = O::Lo(dv, zero), dh = O::Hi(dv, zero);
+        if (m.tint) {
+            sl = Div255Lanes<O>(O::Mul(sl, tint));
+            sh = Div255Lanes<O>(O::Mul(sh, tint));
+        }
         V al = p16, ah = p16;
-        if (!constAlpha) {
+        if (!m.constAlpha) {
             al = Div255Lanes<O>(O::Mul(O::AlphaBroadcast(sl), p16));
             ah = Div255Lanes<O>(O::Mul(O::AlphaBroadcast(sh), p16));
         }
         V rl, rh;
-        if (add) {
+        if (m.add) {
             rl = O::Add(dl, Div255Lanes<O>(O::Mul(sl, al)));
             rh = O::Add(dh, Div255Lanes<O>(O::Mul(sh, ah)));
         } else {

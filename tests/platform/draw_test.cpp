@@ -550,3 +550,21 @@ TEST_F(DrawTest, TextWeightAndBlend) {
     EXPECT_TRUE(Near(added, {200, 100, 40}));
     EXPECT_EQ(litAfterDrawing(2, 1, 0, &half), 0);
 }
+
+TEST_F(DrawTest, BackBufferKeepsItsPixelsAfterAPresent) {
+    // Drawing on after a present, without a clear, adds to what was shown.
+    Background(0, 0, 0);
+    DrawRectangle(0, 0, 10, 10, MakeColorCode(255, 0, 0), 1);
+    PresentScreen();
+    EXPECT_TRUE(Near(At(5, 5), {255, 0, 0}));
+    DrawRectangle(20, 0, 30, 10, MakeColorCode(0, 255, 0), 1);
+    EXPECT_TRUE(Near(At(25, 5), {0, 0, 0}));  // not shown yet
+    PresentScreen();
+    EXPECT_TRUE(Near(At(5, 5), {255, 0, 0}));
+    EXPECT_TRUE(Near(At(25, 5), {0, 255, 0}));
+    ClearDrawTarget();
+    PresentScreen();
+    EXPECT_TRUE(Near(At(5, 5), {0, 0, 0}));
+    PresentScreen();  // an untouched back buffer shows the same frame again
+    EXPECT_TRUE(Near(At(5, 5), {0, 0, 0}));
+}
