@@ -174,7 +174,8 @@ void CheckWalk(const Stage& s) {
     ASSERT_TRUE(bodyTop + 51 > goal->y() + 13 && bodyTop + 35 < goal->y() + 60) << "goal off the walk";
     const int lastX = goal->x() - 14;  // the walk ends when the goal is touched
 
-    for (int px = x0; px <= lastX; ++px) {
+    // Every position the player takes: he walks 3 px a frame from the start.
+    for (int px = x0; px <= lastX; px += 3) {
         Box body{px + 10, bodyTop, px + 20, floorY};
         Box landing{px + 10, bodyTop + 25, px + 20, floorY + 1};
         Box spikeBox{px + 10, floorY - 15, px + 20, floorY + 1};
