@@ -14,7 +14,7 @@ namespace gendata {
 // false after reporting the first failure on stderr.
 bool WritePlaceholderSet(const std::string& dir);
 
-// The picture drawn for a spec (exposed for the tests).
+// The picture drawn for one entry of the picture list.
 Canvas PaintPicture(const PictureSpec& spec);
 
 }  // namespace gendata

@@ -1,6 +1,7 @@
 #include "stages.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace gendata {
 
@@ -10,7 +11,7 @@ constexpr int HEADER = STAGE_GRID_BYTES;
 constexpr int START = 97, KEY = 98, GOAL = 99;
 constexpr int KEY_ENEMY = 150;  // a key placed through the enemy codes
 
-// Where an exhibit stands inside its showcase (see Showcase below): on the
+// Where an exhibit stands inside its showcase (BuildShowcase below): on the
 // floor, hanging under the ceiling, or raised so that a 40- or 60-pixel-tall
 // body ends on the floor.
 enum class Spot { Floor, Ceiling, Tall40, Tall60 };
