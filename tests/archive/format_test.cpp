@@ -15,22 +15,6 @@ namespace {
 using akpack::PackNode;
 using akpack::PackOptions;
 
-PackNode File(const std::string& name, const std::string& data) {
-    PackNode n;
-    n.name = name;
-    n.data.assign(data.begin(), data.end());
-    n.creationTime = n.lastAccessTime = n.lastWriteTime = akpack::kFixedFileTime;
-    return n;
-}
-
-PackNode Dir(const std::string& name, std::vector<PackNode> children) {
-    PackNode n;
-    n.name = name;
-    n.isDirectory = true;
-    n.children = std::move(children);
-    return n;
-}
-
 std::vector<std::uint8_t> Build(const PackNode& root, int version, bool compress = true) {
     PackOptions options;
     options.version = version;

@@ -12,6 +12,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_layer.h"
+#include "memory_archive.h"
 #include "pack.h"
 
 namespace fs = std::filesystem;
@@ -19,21 +20,6 @@ using akpack::PackNode;
 using akpack::PackOptions;
 
 namespace {
-
-PackNode File(const std::string& name, const std::string& data) {
-    PackNode n;
-    n.name = name;
-    n.data.assign(data.begin(), data.end());
-    return n;
-}
-
-PackNode Dir(const std::string& name, std::vector<PackNode> children) {
-    PackNode n;
-    n.name = name;
-    n.isDirectory = true;
-    n.children = std::move(children);
-    return n;
-}
 
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     if (path.has_parent_path()) fs::create_directories(path.parent_path());

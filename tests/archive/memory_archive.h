@@ -1,5 +1,6 @@
-// Test helper: an archive image held in memory, unscrambled and opened with
-// the reader's own format functions (no file underneath).
+// Test helpers: trees to pack, and an archive image held in memory,
+// unscrambled and opened with the reader's own format functions (no file
+// underneath).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,24 @@
 
 #include "archive/archive_format.h"
 #include "archive/archive_lz.h"
+#include "pack.h"
+
+// A file of a tree to pack, with the fixed time.
+inline akpack::PackNode File(const std::string& name, const std::string& data) {
+    akpack::PackNode n;
+    n.name = name;
+    n.data.assign(data.begin(), data.end());
+    n.creationTime = n.lastAccessTime = n.lastWriteTime = akpack::kFixedFileTime;
+    return n;
+}
+
+inline akpack::PackNode Dir(const std::string& name, std::vector<akpack::PackNode> children) {
+    akpack::PackNode n;
+    n.name = name;
+    n.isDirectory = true;
+    n.children = std::move(children);
+    return n;
+}
 
 struct MemoryArchive {
     std::vector<std::uint8_t> plain;  // the whole image, unscrambled
