@@ -28,8 +28,6 @@ bool InBlock(const ArchiveState& state, std::uint64_t offset, std::uint64_t leng
     return offset <= size && length <= size - offset;
 }
 
-bool IsLead(std::uint8_t c) { return IsSjisLeadByte(c); }
-
 // Length of the path's first component: up to its end or its first backslash
 // outside a two-byte character. A lead byte right before the terminator ends
 // the component without stepping past it.
@@ -37,7 +35,7 @@ std::size_t ComponentLength(const char* text) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(text);
     std::size_t i = 0;
     while (p[i] != 0 && p[i] != '\\') {
-        if (IsLead(p[i]) && p[i + 1] != 0) {
+        if (TwoByteCharAt(p, i)) {
             i += 2;
         } else {
             i += 1;
@@ -161,7 +159,7 @@ int MakeArchiveSearchName(ArchiveSearchName* out, const char* text, std::size_t*
     std::size_t i = 0;
     while (i < length) {
         std::uint8_t c = p[i];
-        if (IsLead(c) && i + 1 < length) {
+        if (TwoByteCharAt(p, i, length)) {
             out->name[i] = c;
             out->name[i + 1] = p[i + 1];
             sum += c + p[i + 1];

@@ -25,6 +25,16 @@ inline constexpr std::size_t ARCHIVE_SEARCH_NAME_BYTES = 1024;
 // Every path the layer builds fits 255 characters plus the terminator.
 inline constexpr std::size_t ARCHIVE_PATH_BYTES = 256;
 
+// A Shift-JIS lead byte with a byte after it starts a two-byte character; a
+// lead byte at the text's end stands alone, so no walk steps past the end.
+inline bool TwoByteCharAt(const std::uint8_t* text, std::size_t i, std::size_t length) {
+    return IsSjisLeadByte(text[i]) && i + 1 < length;
+}
+// The same in a zero-terminated text.
+inline bool TwoByteCharAt(const std::uint8_t* text, std::size_t i) {
+    return IsSjisLeadByte(text[i]) && text[i + 1] != 0;
+}
+
 inline std::size_t ArchiveFileEntryBytes(int version) { return version < 2 ? 40 : 44; }
 
 struct ArchiveHeader {

@@ -29,7 +29,7 @@ bool ReadWorkingDirectory(char real[ARCHIVE_CWD_BYTES], char full[ARCHIVE_CWD_BY
     std::strcpy(full, real);
     const auto* r = reinterpret_cast<const unsigned char*>(real);
     for (std::size_t i = 0; r[i] != 0; ++i) {
-        if (IsSjisLeadByte(r[i]) && r[i + 1] != 0) {
+        if (TwoByteCharAt(r, i)) {
             ++i;
         } else if (r[i] == '/') {
             full[i] = '\\';
@@ -47,7 +47,7 @@ void DropLastComponent(char* result, std::size_t* used) {
     std::size_t cut = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(result);
     for (std::size_t i = 0; i < *used; ++i) {
-        if (IsSjisLeadByte(p[i]) && i + 1 < *used) {
+        if (TwoByteCharAt(p, i, *used)) {
             ++i;
         } else if (p[i] == '\\') {
             cut = i;
@@ -87,7 +87,7 @@ bool MakeCandidateName(const char* realCwd, const char* full, std::size_t baseLe
     if (!AppendBounded(out, &used, full + baseLength, end - baseLength)) return false;
     auto* p = reinterpret_cast<unsigned char*>(out);
     for (std::size_t i = below; i < used; ++i) {
-        if (IsSjisLeadByte(p[i]) && i + 1 < used) {
+        if (TwoByteCharAt(p, i, used)) {
             ++i;
         } else if (p[i] == '\\') {
             p[i] = '/';
@@ -197,7 +197,7 @@ int MakeFullPathFrom(const char* cwd, const char* path, char* result) {
         }
         // A component longer than the result can hold can never fit.
         if (length + 2 >= ARCHIVE_PATH_BYTES) return -1;
-        if (IsSjisLeadByte(c) && p[1] != 0) {
+        if (TwoByteCharAt(p, 0)) {
             component[length++] = static_cast<char>(c);
             component[length++] = static_cast<char>(p[1]);
             p += 2;
@@ -298,7 +298,7 @@ int FindArchiveForPath(const char* path, std::int32_t* slotOut, char* archivePat
     // the file name, never names an archive.
     const auto* f = reinterpret_cast<const unsigned char*>(full);
     for (std::size_t i = baseLength + 1; f[i] != 0; ++i) {
-        if (IsSjisLeadByte(f[i]) && f[i + 1] != 0) {
+        if (TwoByteCharAt(f, i)) {
             ++i;
             continue;
         }

@@ -130,7 +130,7 @@ int SplitPathName(const char* path, char* namePart, char* dirPart) {
     std::size_t last = SIZE_MAX;
     std::size_t i = 0;
     while (p[i] != 0) {
-        if (IsSjisLeadByte(p[i]) && p[i + 1] != 0) {
+        if (TwoByteCharAt(p, i)) {
             i += 2;
             continue;
         }
@@ -153,7 +153,7 @@ int MatchWildcard(const char* name, const char* pattern) {
     const auto* p = reinterpret_cast<const unsigned char*>(pattern);
     for (;;) {
         if (*p == 0 && *n == 0) return 0;
-        if (IsSjisLeadByte(*p) && p[1] != 0) {
+        if (TwoByteCharAt(p, 0)) {
             if (n[0] != p[0] || n[1] != p[1]) return -1;
             n += 2;
             p += 2;
