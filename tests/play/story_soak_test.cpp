@@ -17,6 +17,20 @@ namespace {
 
 constexpr int STAGES_PER_LEG = 10;
 
+// Under the sanitizers a leg runs about four times slower: there only the
+// first leg (the opening and most of the talks) runs.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+#else
+constexpr bool SANITIZED = false;
+#endif
+
 // The status a clear of story stage n writes: 2 unless the stage has a coin,
 // since holding Right takes none of the coins placed off the walk.
 int ExpectedStatus(int n) {
@@ -51,6 +65,7 @@ int PlayerInput(int frame, int firstStage) {
 class StorySoak : public ::testing::TestWithParam<int> {};
 
 TEST_P(StorySoak, TheLegPlaysFromTheTitleThroughItsTenStages) {
+    if (SANITIZED && GetParam() != 1) GTEST_SKIP() << "the later legs run in the normal build only";
     const int firstStage = (GetParam() - 1) * STAGES_PER_LEG + 1;
     const int lastStage = firstStage + STAGES_PER_LEG - 1;
     TestGame game;
