@@ -248,6 +248,12 @@ void Teardown() {
     k.initialised = false;
 }
 
+// Back to the start-up directory, the archive layer released, everything freed.
+void EndRun() {
+    FilesTerm();
+    Teardown();
+}
+
 // The last presented frame, or the back buffer while nothing was presented.
 const std::vector<std::uint32_t>& ShownFrame() { return Kit().presentCount > 0 ? ShownPixels() : BackBuffer(); }
 
@@ -350,10 +356,7 @@ int ProcessMessage() {
 
 int EndKit() {
     KitLock();
-    if (Kit().initialised) {
-        FilesTerm();
-        Teardown();
-    }
+    if (Kit().initialised) EndRun();
     KitUnlock();
     return 0;
 }
@@ -469,7 +472,7 @@ void HeadlessClearDrawLog() { drawLog.clear(); }
 void HeadlessResetPlatform() {
     KitLock();
     KitState& k = Kit();
-    if (k.initialised) Teardown();
+    if (k.initialised) EndRun();
     drawLog.clear();
     ResetBackBuffer();
     FilesReset();
