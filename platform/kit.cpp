@@ -313,7 +313,6 @@ int InitKit() {
     if (ok) {
         AudioInit(!k.headless);
         k.initialised = true;
-        k.closed = false;
         minimised = false;
         focused = true;
         lastAudioTicks = k.headless ? 0 : SDL_GetTicks();

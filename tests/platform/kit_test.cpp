@@ -162,3 +162,13 @@ TEST(Lifecycle, IdenticalRunsGiveIdenticalPixels) {
     };
     EXPECT_EQ(run(), run());
 }
+
+TEST(Lifecycle, CloseRequestedBeforeStartIsSeenByTheFirstPump) {
+    HeadlessResetPlatform();
+    HeadlessEnable(HeadlessOptions {});
+    HeadlessRequestClose();
+    ASSERT_EQ(InitKit(), 0);
+    EXPECT_NE(ProcessMessage(), 0);
+    EndKit();
+    HeadlessResetPlatform();
+}
