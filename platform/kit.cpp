@@ -6,7 +6,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <functional>
 #include <random>
 
@@ -182,9 +181,7 @@ void TakeInputSnapshot() {
 // lookup.
 bool TakeInstanceLock(const std::string& title) {
     std::size_t hash = std::hash<std::string> {}(title);
-    const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/vellamore-" +
-                       std::to_string(hash) + ".lock";
+    std::string path = "/tmp/vellamore-" + std::to_string(hash) + ".lock";
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return true;  // nowhere to lock: do not refuse to start
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
