@@ -178,7 +178,7 @@ public:
     }
 
     bool Open() {
-        if (!s_->Seek(0, 0)) return false;
+        if (!EndsWithLastPage() || !s_->Seek(0, 0)) return false;
         ov_callbacks cb {OggRead, OggSeek, OggClose, OggTell};
         if (ov_open_callbacks(s_.get(), &vf_, nullptr, 0, cb) != 0) return false;
         open_ = true;
@@ -228,6 +228,29 @@ public:
     }
 
 private:
+    // A whole stream ends with a page flagged end-of-stream; a file cut short
+    // ends with an unflagged page or a part of one, and does not load.
+    bool EndsWithLastPage() {
+        std::int64_t size = s_->Size();
+        if (size < 27) return false;
+        std::int64_t tail = std::min<std::int64_t>(size, 65536);
+        std::vector<unsigned char> buf(static_cast<std::size_t>(tail));
+        if (!s_->Seek(size - tail, 0) || !s_->ReadExact(buf.data(), buf.size())) return false;
+        for (std::int64_t i = tail - 27; i >= 0; --i) {
+            const unsigned char* p = buf.data() + i;
+            if (std::memcmp(p, "OggS", 4) != 0) continue;
+            // The page's length: the 27-byte header, its segment table, the segments.
+            // Only a page that ends exactly at the end of the file counts;
+            // "OggS" met inside packet data is passed over.
+            std::int64_t segments = p[26];
+            if (i + 27 + segments > tail) continue;
+            std::int64_t body = 0;
+            for (std::int64_t k = 0; k < segments; ++k) body += p[27 + k];
+            if (i + 27 + segments + body == tail) return (p[5] & 0x04) != 0;
+        }
+        return false;
+    }
+
     std::unique_ptr<TableStream> s_;
     OggVorbis_File vf_ {};
     bool open_ = false;

@@ -202,6 +202,8 @@ TEST_F(AudioTest, CorruptAndTruncatedFilesFail) {
     if (haveOgg) {
         cases.push_back({"ogg header only", cut(ogg, 30)});
         cases.push_back({"ogg setup cut", cut(ogg, 200)});
+        cases.push_back({"ogg audio cut", cut(ogg, ogg.size() / 2)});
+        cases.push_back({"ogg last page cut", cut(ogg, ogg.size() - 3)});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
