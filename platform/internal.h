@@ -87,7 +87,7 @@ float VolumeToGain(int volume);
 
 // Subsystem lifecycles driven by InitKit / EndKit / the reset.
 bool GraphicsInit();
-void GraphicsShutdown();  // frees images, glyphs, renderer, window
+void GraphicsShutdown();  // frees the pictures
 bool TextInit();
 void TextShutdown();
 bool AudioInit(bool withDevice);
