@@ -2,6 +2,8 @@
 // the busiest mix of draws a play frame makes, drawn and presented.
 #include "tests/platform/fixtures.h"
 
+#include "platform/internal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -66,7 +68,9 @@ void DrawHeavyFrame(const Pictures& p, int frame) {
     PresentScreen();
 }
 
+// Argument 1: the widest row kernels the processor has; 0: the baseline ones.
 void BM_HeavyFrame(benchmark::State& state) {
+    vmplat::SetWideKernels(state.range(0) != 0);
     fixtures::TempDir dir;
     fixtures::HeadlessKit kit;
     if (!kit.ok()) {
@@ -79,8 +83,9 @@ void BM_HeavyFrame(benchmark::State& state) {
     int frame = 0;
     DrawHeavyFrame(p, frame++);  // textures and glyphs made before timing
     for (auto _ : state) DrawHeavyFrame(p, frame++);  // the Time column is ms per frame
+    vmplat::SetWideKernels(true);
 }
-BENCHMARK(BM_HeavyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavyFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
