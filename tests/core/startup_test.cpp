@@ -144,6 +144,50 @@ TEST(Startup, MissingTitleMusicShowsTheFileError) {
     }
 }
 
+// Each error page: its lines at x 30, top to bottom, white for the heading
+// and the last line, light red for the body; the closing lines are the same
+// on both pages.
+TEST(ErrorPages, EveryLineInItsPlaceAndColour) {
+    const char SITE[] =
+        "Kestrowe\x8C\xF6\x8E\xAE\x83\x54\x83\x43\x83\x67\x82\xA9\x82\xE7\x83\x5F\x83\x45\x83\x93\x83\x8D"
+        "\x81\x5B\x83\x68\x82\xC5\x82\xAB\x82\xDC\x82\xB7\x81\x42";
+    const char ESC[] = "Esc\x83\x4C\x81\x5B\x82\xC5\x96\x7B\x83\x51\x81\x5B\x83\x80\x82\xF0\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x81\x42";
+    const struct {
+        int state;
+        const char* heading;
+        std::vector<int> bodyYs;
+    } pages[] = {
+        {VersionError, VERSION_HEADING, {100, 140, 180, 220, 300, 340}},
+        {FileError, FILE_HEADING, {100, 130, 160, 190, 220, 300, 340}},
+    };
+    for (const auto& page : pages) {
+        TestGame game(GameSetup{{}, {}, true});
+        ASSERT_EQ(game.Start(), 0);
+        gameState = page.state;
+        game.ClearLog();
+        game.Step();
+        const unsigned white = MakeColorCode(255, 255, 255);
+        const unsigned lightRed = MakeColorCode(255, 128, 128);
+        std::vector<int> ys;
+        std::vector<std::string> texts;
+        for (const auto& e : game.Log()) {
+            if (e.op != "DrawTextFormat") continue;
+            EXPECT_EQ(e.x, 30) << page.state;
+            const bool outer = e.y == 50 || e.y == 440;
+            EXPECT_EQ(e.colour, outer ? white : lightRed) << page.state << " y " << e.y;
+            ys.push_back(e.y);
+            texts.push_back(e.path);
+        }
+        std::vector<int> expectedYs = page.bodyYs;
+        expectedYs.insert(expectedYs.begin(), 50);
+        expectedYs.push_back(440);
+        ASSERT_EQ(ys, expectedYs) << page.state;
+        EXPECT_EQ(texts.front(), page.heading);
+        EXPECT_EQ(texts[texts.size() - 3], SITE) << page.state;
+        EXPECT_EQ(texts.back(), ESC) << page.state;
+    }
+}
+
 TEST(FrameLoop, EscapeEndsTheGameInAnyState) {
     const int states[] = {Logo, Title, GameOver, VersionError, CampaignPlay, 2, -5, 99};
     for (int state : states) {
