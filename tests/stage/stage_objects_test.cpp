@@ -2,6 +2,8 @@
 // spikes, blinking blocks, conveyors, ladders and the goal.
 #include "core/stage_objects.h"
 
+#include <algorithm>
+
 #include "tests/stage/play_world.h"
 
 namespace {
@@ -191,6 +193,81 @@ TEST_F(StageObjects, ConveyorFramesStepEveryThreeFramesAndMirrorForRightward) {
                       return e.path == "csx/1/48.png" && e.srcX == 40 * f && e.x == 200 && e.mirror == 0;
                   }),
                   1);
+    }
+}
+
+// The picture of every code at rest, at screen (200, 200): in the editor
+// (no record) and on the first play frame of a freshly spawned object.
+TEST_F(StageObjects, EveryCodeDrawsItsPictureAtRest) {
+    struct Case {
+        int code;
+        const char* path;
+        int srcX, srcY, w, h, x, y, mirror;
+    };
+    const Case cases[] = {
+        {1, "csx/1/01.png", 0, 0, 800, 20, 200, 200, 0},     {3, "csx/1/01.png", 0, 40, 800, 20, 200, 200, 0},
+        {5, "csx/1/01.png", 0, 20, 400, 20, 200, 200, 0},    {8, "csx/1/07.png", 0, 0, 20, 600, 200, 200, 0},
+        {11, "csx/1/07.png", 0, 0, 20, 300, 200, 200, 0},    {13, "csx/1/13.png", 0, 0, 40, 20, 180, 200, 0},
+        {14, "csx/1/13.png", 0, 20, 40, 20, 200, 200, 0},    {28, "csx/1/27.png", 20, 0, 20, 20, 200, 200, 0},
+        {31, "csx/1/30.png", 20, 0, 20, 20, 200, 200, 0},    {35, "csx/1/33.png", 40, 0, 20, 40, 200, 200, 0},
+        {37, "csx/1/36.png", 20, 0, 20, 60, 200, 200, 0},    {41, "csx/1/39.png", 80, 0, 40, 40, 200, 200, 0},
+        {42, "csx/1/42.png", 0, 0, 20, 40, 200, 180, 0},     {43, "csx/1/42.png", 20, 0, 20, 40, 200, 200, 0},
+        {49, "csx/1/48.png", 0, 0, 40, 20, 200, 200, 1},     {52, "csx/1/48.png", 0, 0, 40, 20, 200, 200, 0},
+        {55, "csx/1/54.png", 40, 0, 40, 20, 200, 200, 0},    {59, "csx/1/57.png", 80, 0, 40, 20, 200, 200, 0},
+        {62, "csx/1/60.png", 40, 0, 20, 20, 200, 200, 0},    {64, "csx/1/63.png", 40, 0, 40, 20, 200, 200, 0},
+        {67, "csx/1/66.png", 40, 0, 40, 20, 200, 200, 0},    {71, "csx/1/70.png", 40, 0, 40, 20, 200, 200, 0},
+        {74, "csx/1/73.png", 20, 0, 20, 20, 200, 200, 0},    {78, "csx/1/76.png", 80, 0, 40, 20, 200, 200, 0},
+        {79, "csx/1/79.png", 0, 0, 20, 20, 200, 200, 0},     {81, "csx/1/80.png", 20, 0, 20, 20, 200, 200, 0},
+        {83, "csx/1/80.png", 60, 0, 20, 20, 200, 200, 0},    {84, "csx/1/80.png", 80, 0, 20, 20, 200, 200, 0},
+        {85, "csx/1/80.png", 100, 0, 20, 20, 200, 200, 0},   {86, "gsx/en.png", 600, 0, 30, 30, 195, 195, 0},
+        {87, "csx/1/80.png", 120, 0, 20, 20, 200, 200, 0},   {Key, "csx/1/98.png", 0, 0, 20, 20, 200, 200, 0},
+        {Goal, "gsx/ch02.png", 20, 0, 40, 60, 200, 200, 0},  {ClosedGoal, "gsx/ch02.png", 20, 0, 40, 60, 200, 200, 0},
+        {20, "csx/1/20.png", -1, 0, 0, 0, 200, 200, 0},      {23, "csx/1/23.png", -1, 0, 0, 0, 200, 200, 0},
+        {26, "csx/1/26.png", -1, 0, 0, 0, 200, 200, 0},
+    };
+    auto check = [&](const Case& c) {
+        const auto& log = game_.Log();
+        const auto first = std::find_if(log.begin(), log.end(), [&](const DrawLogEntry& e) { return e.path == c.path; });
+        ASSERT_NE(first, log.end());
+        EXPECT_EQ(first->op, c.srcX < 0 ? "DrawImage" : "DrawImageRegion");
+        EXPECT_EQ(first->x, c.x);
+        EXPECT_EQ(first->y, c.y);
+        EXPECT_EQ(first->transparent, 1);
+        if (c.srcX < 0) return;
+        EXPECT_EQ(first->srcX, c.srcX);
+        EXPECT_EQ(first->srcY, c.srcY);
+        EXPECT_EQ(first->w, c.w);
+        EXPECT_EQ(first->h, c.h);
+        EXPECT_EQ(first->mirror, c.mirror);
+    };
+    player.x = 600;  // away from the spikes, items and goal
+    player.y = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        game_.ClearLog();
+        UpdateStageObject(Editor, c.code, 200, 200, 0, 1);
+        {
+            SCOPED_TRACE("editor");
+            check(c);
+        }
+        ResetPlayState();
+        SpawnStageObject(c.code, 200, 200);
+        game_.ClearLog();
+        Frame();
+        {
+            SCOPED_TRACE("play");
+            check(c);
+        }
+    }
+
+    // Codes that are no picture of their own, in play and in the editor.
+    for (int code : {15, 19, 21, 22, 24, 25, 44, 45, 47, 69, 88, 96, 117, 118, 121, 122, 129, 169, 174, 180, 181,
+                     200, 201, 203, 214, 255}) {
+        SCOPED_TRACE(code);
+        game_.ClearLog();
+        UpdateStageObject(Editor, code, 200, 200, 0, 1);
+        UpdateStageObject(CampaignPlay, code, 200, 200, 0, 0);
+        EXPECT_EQ(CountDraws([](const DrawLogEntry& e) { return e.op.rfind("Draw", 0) == 0; }), 0);
     }
 }
 
