@@ -412,6 +412,100 @@ TEST_F(StageObjects, EditorShowsIconsForCellsThatAreNoObjectsInPlay) {
     }
 }
 
+// Every icon the editor shows for a start, an enemy or a light, drawn for a
+// cell at screen (200, 200): picture, source, place, mirror and tint.
+TEST_F(StageObjects, EditorIconTable) {
+    struct Case {
+        int code;
+        const char* path;
+        int srcX, srcY, w, h, x, y, mirror, tintR, tintG, tintB;
+    };
+    const Case cases[] = {
+        {HeroineStart, "gsx/ch02.png", 100, 0, 30, 50, 200, 200, 0, 255, 255, 255},
+        {170, "gsx/ch02.png", 130, 0, 30, 50, 200, 200, 0, 255, 255, 255},
+        {171, "gsx/ch02.png", 160, 0, 30, 50, 200, 200, 0, 255, 255, 255},
+        {172, "gsx/ch02.png", 190, 0, 30, 50, 200, 200, 0, 255, 255, 255},
+        {173, "gsx/ch02.png", 220, 0, 30, 56, 198, 194, 0, 255, 255, 255},
+        {101, "gsx/en.png", 0, 0, 30, 30, 195, 190, 1, 255, 255, 255},
+        {102, "gsx/en.png", 0, 0, 30, 30, 195, 190, 0, 255, 255, 255},
+        {103, "gsx/en.png", 60, 390, 30, 30, 195, 190, 1, 255, 255, 255},
+        {104, "gsx/en.png", 60, 390, 30, 30, 195, 190, 0, 255, 255, 255},
+        {105, "gsx/en.png", 0, 90, 30, 60, 195, 191, 1, 255, 255, 255},
+        {106, "gsx/en.png", 0, 90, 30, 60, 195, 191, 0, 255, 255, 255},
+        {107, "gsx/en.png", 0, 150, 30, 30, 195, 190, 1, 255, 255, 255},
+        {108, "gsx/en.png", 0, 150, 30, 30, 195, 190, 0, 255, 255, 255},
+        {109, "gsx/en.png", 0, 30, 30, 30, 195, 196, 0, 255, 255, 255},
+        {110, "gsx/en.png", 0, 30, 30, 30, 195, 196, 0, 255, 255, 255},
+        {111, "gsx/en.png", 0, 300, 30, 60, 195, 200, 1, 255, 255, 255},
+        {112, "gsx/en.png", 0, 300, 30, 60, 195, 200, 0, 255, 255, 255},
+        {113, "gsx/en.png", 0, 420, 40, 40, 200, 200, 1, 255, 255, 255},
+        {114, "gsx/en.png", 0, 420, 40, 40, 200, 200, 0, 255, 255, 255},
+        {115, "gsx/en.png", 60, 60, 20, 20, 200, 200, 0, 255, 255, 255},
+        {116, "gsx/en.png", 60, 60, 20, 20, 200, 200, 0, 168, 168, 255},
+        {119, "gsx/cursor.png", 27, 34, 164, 153, 140, 195, 0, 255, 255, 255},
+        {120, "gsx/cursor.png", 201, 39, 246, 148, 95, 138, 0, 255, 255, 255},
+        {123, "gsx/en.png", 270, 390, 30, 30, 195, 195, 1, 255, 255, 255},
+        {124, "gsx/en.png", 270, 390, 30, 30, 195, 195, 0, 255, 255, 255},
+        {125, "gsx/en.png", 0, 90, 30, 60, 195, 195, 1, 255, 128, 128},
+        {126, "gsx/en.png", 0, 90, 30, 60, 195, 195, 0, 255, 128, 128},
+        {127, "gsx/en.png", 0, 300, 30, 60, 195, 200, 1, 255, 198, 255},
+        {128, "gsx/en.png", 0, 300, 30, 60, 195, 200, 0, 255, 198, 255},
+        {204, "gsx/sou.png", 0, 0, 20, 20, 200, 200, 0, 255, 255, 255},
+        {207, "gsx/sou.png", 0, 20, 20, 20, 200, 200, 0, 255, 255, 255},
+        {210, "gsx/sou.png", 28, 89, 109, 40, 146, 190, 1, 255, 255, 255},
+        {211, "gsx/sou.png", 13, 142, 167, 72, 117, 164, 0, 255, 255, 255},
+        {212, "gsx/sou.png", 12, 222, 182, 33, 109, 193, 0, 255, 255, 255},
+        {213, "gsx/sou.png", 6, 268, 286, 41, 57, 190, 0, 255, 255, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        game_.ClearLog();
+        UpdateStageObject(Editor, c.code, 200, 200, 0, 1);
+        const auto& log = game_.Log();
+        ASSERT_FALSE(log.empty());
+        const DrawLogEntry& e = log[0];
+        EXPECT_EQ(e.path, c.path);
+        EXPECT_EQ(e.srcX, c.srcX);
+        EXPECT_EQ(e.srcY, c.srcY);
+        EXPECT_EQ(e.w, c.w);
+        EXPECT_EQ(e.h, c.h);
+        EXPECT_EQ(e.x, c.x);
+        EXPECT_EQ(e.y, c.y);
+        EXPECT_EQ(e.mirror, c.mirror);
+        EXPECT_EQ(e.transparent, 1);
+        EXPECT_EQ(e.tintR, c.tintR);
+        EXPECT_EQ(e.tintG, c.tintG);
+        EXPECT_EQ(e.tintB, c.tintB);
+    }
+    // The circlers' path guide comes first, then their own icon.
+    for (int code : {119, 120}) {
+        game_.ClearLog();
+        UpdateStageObject(Editor, code, 200, 200, 0, 1);
+        EXPECT_EQ(CountDraws([](const DrawLogEntry& e) {
+                      return e.path == "gsx/en.png" && e.srcX == 90 && e.srcY == 360 && e.w == 30 && e.h == 30 &&
+                             e.x == 195 && e.y == 195;
+                  }),
+                  1)
+            << code;
+    }
+    // A lamp's halo is tinted by its code and added at strength 168.
+    const struct {
+        int code, r, g, b, haloY;
+    } lamps[] = {{204, 255, 255, 168, 175}, {205, 168, 168, 255, 175}, {206, 255, 168, 168, 175},
+                 {207, 255, 255, 168, 175}, {208, 168, 168, 255, 175}, {209, 255, 168, 168, 175}};
+    for (const auto& lamp : lamps) {
+        game_.ClearLog();
+        UpdateStageObject(Editor, lamp.code, 200, 200, 0, 1);
+        EXPECT_EQ(CountDraws([&](const DrawLogEntry& e) {
+                      return e.path == "gsx/tr_all_01.png" && e.srcX == 579 && e.srcY == 44 && e.w == 61 &&
+                             e.h == 60 && e.x == 180 && e.y == lamp.haloY && e.blendMode == 2 &&
+                             e.blendParam == 168 && e.tintR == lamp.r && e.tintG == lamp.g && e.tintB == lamp.b;
+                  }),
+                  1)
+            << lamp.code;
+    }
+}
+
 TEST_F(StageObjects, EditorEnemyIconsMirrorTheLowerCodeAndTintWhereListed) {
     UpdateStageObject(Editor, 125, 100, 100, 0, 1);
     UpdateStageObject(Editor, 126, 100, 100, 0, 1);
