@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/assets.h"
 #include "core/records.h"
 #include "platform/platform.h"
 #include "tests/support/game_fixture.h"
@@ -96,6 +97,37 @@ TEST(Startup, TheTitleMusicStartsAfterTheLogo) {
     EXPECT_TRUE(IsMusicPlaying());
     EXPECT_EQ(gameState, Title);
     EXPECT_EQ(musicFailed, 0);
+}
+
+// The volumes of "setting.dat" are passed on unscaled: the effects volume to
+// every one of the 38 sound slots at start-up, in slot order and the two
+// empty slots included, the music volume after the title music starts.
+TEST(Startup, TheStoredVolumesReachEverySoundSlotAndTheMusic) {
+    TestGame game(GameSetup{{}, {}, true});
+    std::vector<std::uint8_t> settings(100, 0);
+    for (int k = 0; k < 8; ++k) settings[1 + k] = static_cast<std::uint8_t>(k + 1);
+    settings[13] = 55;
+    settings[14] = 37;
+    game.WriteFile("setting.dat", settings);
+    ASSERT_EQ(game.Start(), 0);
+    std::vector<int> handles;
+    for (const auto& e : game.Log()) {
+        if (e.op != "SetSoundHandleVolume") continue;
+        EXPECT_EQ(e.x, 37);
+        handles.push_back(e.y);
+    }
+    ASSERT_EQ(handles.size(), static_cast<size_t>(SOUND_SLOTS));
+    for (int slot = 0; slot < SOUND_SLOTS; ++slot) EXPECT_EQ(handles[slot], soundHandles[slot]) << slot;
+
+    game.Step(0, 426);
+    game.ClearLog();
+    game.Step();
+    std::vector<std::string> music;
+    for (const auto& e : game.Log()) {
+        if (e.op == "PlayMusicFile") music.push_back("play " + e.path);
+        if (e.op == "SetMusicVolume") music.push_back("volume " + std::to_string(e.x));
+    }
+    EXPECT_EQ(music, (std::vector<std::string>{"play bgm/openning.wav", "volume 55"}));
 }
 
 bool DrewText(const TestGame& game, const char* text) {
