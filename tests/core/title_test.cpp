@@ -272,3 +272,104 @@ TEST(TitleScreen, TheFirstFrameEmptiesThePools) {
 }
 
 }  // namespace
+
+namespace {
+
+// What one title frame drew: the logo glow passes, and the drifting sprites
+// ("gsx/magic.png" and "gsx/magic2.png") with their blending.
+struct TitleFrame {
+    int glowPasses = 0;
+    std::vector<DrawLogEntry> magic, magic2;
+};
+
+TitleFrame StepTitleFrame(TitleGame& t) {
+    t.game.ClearLog();
+    t.game.Step();
+    TitleFrame f;
+    for (const auto& e : t.game.Log()) {
+        if (e.op != "DrawImage") continue;
+        if (e.path == "gsx/title2.png") ++f.glowPasses;
+        if (e.path == "gsx/magic.png") f.magic.push_back(e);
+        if (e.path == "gsx/magic2.png") f.magic2.push_back(e);
+    }
+    return f;
+}
+
+// The logo glow rises from one pass to twenty and falls back, changing every
+// second frame; the counter wraps from 39 to 1.
+TEST(TitleScreen, TheLogoGlowRisesAndFallsEverySecondFrame) {
+    const std::vector<std::pair<int, int>> passesByFrame = {
+        {1, 1}, {2, 1}, {3, 2}, {4, 2}, {39, 20}, {40, 20}, {41, 19}, {77, 1}, {79, 1}, {81, 2}};
+    TitleGame t({}, true);
+    gameState = TitleMusic;  // count the title's frames from its first
+    stateInitialised = 0;
+    t.game.Step();
+    int frame = 0;
+    for (const auto& [wanted, passes] : passesByFrame) {
+        TitleFrame f;
+        while (frame < wanted) {
+            f = StepTitleFrame(t);
+            ++frame;
+        }
+        EXPECT_EQ(f.glowPasses, passes) << "frame " << frame;
+    }
+}
+
+TEST(TitleScreen, ReducedEffectsDrawEachSpriteOnceAdditive) {
+    const struct {
+        int level;
+        size_t drawsPerPicture;
+        int glowPassesOnFrame5;
+    } cases[] = {{FullEffects, 10, 3}, {ReducedEffects, 2, 1}, {MinimalEffects, 2, 1}};
+    for (const auto& c : cases) {
+        TitleGame t({}, true);
+        effectsLevel = static_cast<std::uint8_t>(c.level);
+        gameState = TitleMusic;
+        stateInitialised = 0;
+        t.game.Step();
+        TitleFrame f;
+        for (int i = 0; i < 5; ++i) f = StepTitleFrame(t);
+        EXPECT_EQ(f.glowPasses, c.glowPassesOnFrame5) << c.level;
+        ASSERT_EQ(f.magic.size(), c.drawsPerPicture) << c.level;
+        ASSERT_EQ(f.magic2.size(), c.drawsPerPicture) << c.level;
+        for (size_t i = 0; i < f.magic.size(); ++i) {
+            const bool firstPass = c.level == FullEffects && i < 2;
+            EXPECT_EQ(f.magic[i].blendMode, firstPass ? 0 : 2) << c.level << " draw " << i;
+            if (!firstPass) {
+                EXPECT_EQ(f.magic[i].blendParam, c.level == FullEffects ? 8 : 255) << c.level;
+            }
+            EXPECT_EQ(f.magic2[i].blendMode, f.magic[i].blendMode);
+        }
+    }
+}
+
+// Sprite 0 falls left every frame and is placed back once below the screen;
+// sprite 2 rises right on every second frame and is placed back above it.
+TEST(TitleScreen, TheDriftingSpritesArePlacedBack) {
+    TitleGame t({}, true);
+    effectsLevel = ReducedEffects;  // one draw a sprite keeps the long run short
+    gameState = TitleMusic;
+    stateInitialised = 0;
+    t.game.Step();
+    const auto at = [](const DrawLogEntry& e) { return std::make_pair(e.x, e.y); };
+    TitleFrame f = StepTitleFrame(t);
+    EXPECT_EQ(at(f.magic[0]), std::make_pair(450, 0));
+    EXPECT_EQ(at(f.magic[1]), std::make_pair(1050, -600));
+    EXPECT_EQ(at(f.magic2[0]), std::make_pair(-500, 0));
+    EXPECT_EQ(at(f.magic2[1]), std::make_pair(-1100, 600));
+    f = StepTitleFrame(t);  // frame 2: sprite 2 has not moved yet
+    EXPECT_EQ(at(f.magic2[0]), std::make_pair(-500, 0));
+    f = StepTitleFrame(t);
+    EXPECT_EQ(at(f.magic[0]), std::make_pair(448, 2));
+    EXPECT_EQ(at(f.magic2[0]), std::make_pair(-499, -1));
+    for (int frame = 4; frame <= 601; ++frame) f = StepTitleFrame(t);
+    EXPECT_EQ(at(f.magic[0]), std::make_pair(-150, 600));
+    f = StepTitleFrame(t);
+    EXPECT_EQ(at(f.magic[0]), std::make_pair(1049, -599));
+    for (int frame = 603; frame <= 1802; ++frame) f = StepTitleFrame(t);
+    EXPECT_EQ(at(f.magic2[0]), std::make_pair(-500 + 900, -900));
+    f = StepTitleFrame(t);
+    EXPECT_EQ(at(f.magic2[0]), std::make_pair(-799, 299));
+}
+
+}  // namespace
