@@ -1,6 +1,7 @@
 // Particle bursts: pool limits, lifetimes, movement and the pause.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/assets.h"
@@ -77,6 +78,59 @@ TEST_F(Bursts, DebrisOfAnUnknownCodeDrawsNothing) {
     int drawn = 0;
     for (const auto& e : game.Log()) drawn += e.op == "DrawImageRegion" && e.path == "csx/1/20.png";
     EXPECT_EQ(drawn, 4);
+}
+
+// Debris shows the tile picture of its block's family; codes outside the
+// four families draw nothing.
+TEST_F(Bursts, DebrisShowsTheTileOfItsBlockFamily) {
+    LoadTileSet(2);
+    const struct {
+        int code;
+        const char* picture;  // nullptr: nothing drawn
+    } cases[] = {
+        {19, nullptr},          {20, "csx/2/20.png"}, {22, "csx/2/20.png"}, {23, "csx/2/23.png"},
+        {25, "csx/2/23.png"},   {26, "csx/2/26.png"}, {28, "csx/2/26.png"}, {29, nullptr},
+        {59, nullptr},          {60, "csx/2/60.png"}, {65, "csx/2/60.png"}, {66, nullptr},
+    };
+    for (const auto& c : cases) {
+        ResetPlayState();
+        SpawnBurst(CrumbleDebris, 100, 100, 0, c.code);
+        game.ClearLog();
+        UpdateBursts();
+        std::vector<std::string> drawn;
+        for (const auto& e : game.Log()) {
+            if (e.op != "DrawImageRegion") continue;
+            drawn.push_back(e.path);
+            EXPECT_EQ(e.srcX, 0);
+            EXPECT_EQ(e.srcY, 0);
+            EXPECT_EQ(e.w, 10);
+            EXPECT_EQ(e.h, 10);
+        }
+        const std::vector<std::string> expected =
+            c.picture == nullptr ? std::vector<std::string>{} : std::vector<std::string>(4, c.picture);
+        EXPECT_EQ(drawn, expected) << "code " << c.code;
+    }
+}
+
+// Paused frames do not count for the debris, the puff, the magic sparkle and
+// the shot pieces: after a pause they still live their whole unpaused span.
+TEST_F(Bursts, PausedFramesDoNotCount) {
+    const struct {
+        int kind;
+        int frames;
+    } cases[] = {{CrumbleDebris, 51}, {EnemyPuff, 83}, {MagicSparkle, 25}, {ShotPieces, 51}};
+    for (const auto& c : cases) {
+        ResetPlayState();
+        SpawnBurst(c.kind, 100, 100, 1, 20);
+        paused = 1;
+        for (int frame = 0; frame < 100; ++frame) UpdateBursts();
+        EXPECT_EQ(bursts[0].pieceX[0], 100) << c.kind;
+        EXPECT_EQ(bursts[0].pieceY[0], 100) << c.kind;
+        EXPECT_EQ(bursts[0].pieceAlpha[0], 255) << c.kind;
+        EXPECT_EQ(bursts[0].age, 0) << c.kind;
+        paused = 0;
+        EXPECT_EQ(Lifetime(), c.frames) << c.kind;
+    }
 }
 
 TEST_F(Bursts, ABlockDebrisPieceRisesAndFallsBack) {
