@@ -38,6 +38,19 @@ TEST_F(Records, ResetPlayStateFreesEveryPoolButKeepsRunningTotals) {
     elapsedMinutes = 7;
     camera = {400, -300};
     paused = 1;
+    keysNeeded = 4;
+    coinsInStage = 30;
+    repeatToggle = 1;
+    playFrame = 33;
+    // What the builders and the starting screens set stays.
+    stageNumber = 23;
+    timeLeft = 17;
+    timeLimit = 200;
+    sizeType = 4;
+    darkness = 2;
+    stageWorld = 3;
+    extraStagePlay = 1;
+    extraStageId = 104;
 
     ResetPlayState();
 
@@ -64,6 +77,18 @@ TEST_F(Records, ResetPlayStateFreesEveryPoolButKeepsRunningTotals) {
     EXPECT_EQ(camera.x, 0);
     EXPECT_EQ(camera.y, 0);
     EXPECT_EQ(paused, 0);
+    EXPECT_EQ(keysNeeded, 0);
+    EXPECT_EQ(coinsInStage, 0);
+    EXPECT_EQ(repeatToggle, 0);
+    EXPECT_EQ(playFrame, 0);
+    EXPECT_EQ(stageNumber, 23);
+    EXPECT_EQ(timeLeft, 17);
+    EXPECT_EQ(timeLimit, 200);
+    EXPECT_EQ(sizeType, 4);
+    EXPECT_EQ(darkness, 2);
+    EXPECT_EQ(stageWorld, 3);
+    EXPECT_EQ(extraStagePlay, 1);
+    EXPECT_EQ(extraStageId, 104);
 }
 
 TEST_F(Records, MapPadButtonsFollowsTheButtonMap) {
