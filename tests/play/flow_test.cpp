@@ -137,6 +137,65 @@ TEST_F(Flow, IntroCardMapsTheStartAndTheGoal) {
     EXPECT_EQ(Drawn("gsx/stage_type.png").size(), 1u);
 }
 
+TEST_F(Flow, IntroCardShowsTheCharacterAndTheLives) {
+    struct Case {
+        int character;
+        int srcX, srcY, w, h, x, y;
+    };
+    const Case cases[] = {
+        {Norvek, 210, 0, 30, 50, 340, 480}, {Dimeta, 210, 0, 30, 50, 340, 480},
+        {Talsi, 210, 0, 30, 50, 340, 480},  {Lusk, 0, 80, 80, 80, 315, 460},
+        {Pellin, 240, 0, 80, 80, 315, 460},
+    };
+    InstallStage(game, 6, QuietStage());
+    int lives = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.character);
+        player.character = c.character;
+        player.lives = static_cast<std::int16_t>(++lives);
+        StartCard(6);
+        game.ClearLog();
+        game.Step(0);
+        int figures = 0;
+        for (const auto& e : game.Log()) {
+            figures += e.op == "DrawImageRegion" && e.srcX == c.srcX && e.srcY == c.srcY && e.w == c.w &&
+                       e.h == c.h && e.x == c.x && e.y == c.y;
+        }
+        EXPECT_EQ(figures, 1);
+        EXPECT_TRUE(DrawnAt("gsx/name.png", 380, 490, 624, 548));
+        EXPECT_TRUE(DrawnAt("gsx/name.png", 405, 490, 26 * lives, 548));
+    }
+}
+
+TEST_F(Flow, IntroCardDrawsTheSizePictureOnlyForTheFourTypes) {
+    struct Case {
+        int sizeType, srcX, srcY;  // srcX -1: no picture
+    };
+    const Case cases[] = {{1, 120, 75}, {2, 454, 75}, {3, 120, 300}, {4, 454, 300}, {0, -1, 0}, {5, -1, 0}};
+    InstallStage(game, 6, QuietStage());
+    StartCard(6);
+    game.Step(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizeType);
+        sizeType = static_cast<std::int16_t>(c.sizeType);
+        game.ClearLog();
+        game.Step(0);
+        const std::vector<DrawLogEntry> pictures = Drawn("gsx/stage_type.png");
+        if (c.srcX < 0) {
+            EXPECT_TRUE(pictures.empty());
+        } else {
+            ASSERT_EQ(pictures.size(), 1u);
+            EXPECT_EQ(pictures[0].srcX, c.srcX);
+            EXPECT_EQ(pictures[0].srcY, c.srcY);
+            EXPECT_EQ(pictures[0].x, 285);
+            EXPECT_EQ(pictures[0].y, 270);
+        }
+        int dots = 0;
+        for (const auto& e : game.Log()) dots += e.op == "DrawCircleShape";
+        EXPECT_EQ(dots, 4);  // start, goal and the legend's two
+    }
+}
+
 TEST_F(Flow, IntroCardIgnoresAGoalLeftInAFreedSlot) {
     StageImage a;
     a.Put(0, 0, 26).Put(10, 20, Goal).Put(30, 25, HeroineStart);
@@ -197,6 +256,47 @@ TEST_F(Flow, ALineOfOneRowCompletesTheTalkAtOnce) {
     EXPECT_EQ(talkLineState, 3);  // the empty second line
 }
 
+TEST_F(Flow, TalkFaceBlinksAndTheMouthRestsOnceTheLinesAreComplete) {
+    InstallStage(game, 2, QuietStage());
+    StartCard(2);
+    game.Step(0, INTRO_CARD_FRAMES + 1);
+    ASSERT_EQ(gameState, StageTalkState);
+    struct Face {
+        int counter, frameY;  // -1: no face drawn
+    };
+    const Face faces[] = {{0, 0},      {149, 0},    {150, 280}, {157, 560}, {164, 840},
+                          {169, 1120}, {170, 840},  {179, 560}, {184, 280}, {185, -1}};
+    for (const Face& f : faces) {
+        SCOPED_TRACE(f.counter);
+        talkFaceCounter = f.counter;
+        game.ClearLog();
+        game.Step(0);
+        std::vector<int> drawn;
+        for (const auto& e : Drawn("gsx/tals1.png")) {
+            if (e.srcX == 520 && e.x == 428 && e.y == 0) drawn.push_back(e.srcY);
+        }
+        EXPECT_EQ(drawn, f.frameY < 0 ? std::vector<int>{} : std::vector<int>{f.frameY});
+        EXPECT_EQ(talkFaceCounter, f.counter == 185 ? 0 : f.counter + 1);
+    }
+    struct Mouth {
+        int lineState, frame, srcY;
+    };
+    for (const Mouth m : {Mouth{1, 2, 32}, Mouth{1, 3, 48}, Mouth{3, 2, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "line state " << m.lineState << " frame " << m.frame);
+        talkLineState = m.lineState;
+        talkTypedChars = 0;
+        talkMouthFrame = m.frame;
+        talkMouthTimer = 0;
+        game.ClearLog();
+        game.Step(0);
+        std::vector<int> drawn;
+        for (const auto& e : Drawn("gsx/tals1.png")) {
+            if (e.srcX == 498 && e.x == 535 && e.y == 166) drawn.push_back(e.srcY);
+        }
+        EXPECT_EQ(drawn, std::vector<int>{m.srcY});
+    }
+}
+
 TEST_F(Flow, TalkLinesFitTheirTable) {
     struct Row {
         int stage, first, second;
@@ -234,6 +334,25 @@ TEST_F(Flow, OpeningWalksUpThenFadesToTheIntroCard) {
     ASSERT_TRUE(game.StepUntil([] { return gameState != Opening; }, DECIDE, 400));
     EXPECT_EQ(gameState, StageIntro);
     EXPECT_EQ(stateInitialised, 0);
+}
+
+TEST_F(Flow, OpeningWalkFramesFollowTheCounter) {
+    gameState = Opening;
+    stateInitialised = 0;
+    game.Step(0);
+    for (const int counter : {0, 4, 5, 17, 34, 39}) {
+        SCOPED_TRACE(counter);
+        player.fadeCounter = static_cast<std::int16_t>(counter);
+        const int x = player.x, y = player.y;
+        game.ClearLog();
+        game.Step(0);
+        std::vector<std::array<int, 3>> frames;  // source x, destination x and y
+        for (const auto& e : game.Log()) {
+            if (e.op == "DrawImageRegion" && e.w == 30 && e.h == 50) frames.push_back({e.srcX, e.x, e.y});
+        }
+        const std::vector<std::array<int, 3>> expected = {{450 + 30 * (counter / 5), x, y}};
+        EXPECT_EQ(frames, expected);
+    }
 }
 
 TEST(FlowWithoutMusic, OpeningWithoutItsMusicLastsTwentyFiveFrames) {
@@ -513,6 +632,46 @@ TEST_F(DeathFade, TheFadeWaitsWhileTheBodyLiesStill) {
     UpdateDeathFade();
     EXPECT_EQ(player.fadeCounter, 102);
     EXPECT_EQ(gameState, CampaignPlay);
+}
+
+TEST_F(DeathFade, TheScreenDarkensOnlyOnceTheCounterPassesOneHundredFifty) {
+    struct Case {
+        int counter, alpha;  // the counter before the step, the fade's strength
+    };
+    for (const Case c : {Case{120, 0}, Case{149, 0}, Case{150, 1}, Case{200, 51}, Case{402, 253}}) {
+        SCOPED_TRACE(c.counter);
+        gameState = CampaignPlay;
+        player.state = Dying;
+        player.fadeCounter = static_cast<std::int16_t>(c.counter);
+        game.ClearLog();
+        UpdateDeathFade();
+        std::vector<int> fades;
+        for (const auto& e : game.Log()) {
+            if (e.op == "DrawRectangle" && e.blendMode == 1 && e.w == 800 && e.h == 600) fades.push_back(e.blendParam);
+        }
+        EXPECT_EQ(fades, std::vector<int>{c.alpha});
+        EXPECT_EQ(gameState, CampaignPlay);
+    }
+}
+
+TEST_F(Bookkeeping, TheClearFadeDarkensTwoStepsAFrameThenGoesOn) {
+    InstallStage(game, 6, QuietStage());
+    BeginPlay(game, 6);
+    player.state = Cleared;
+    player.fadeCounter = 250;
+    game.ClearLog();
+    game.Step(0);
+    EXPECT_EQ(player.fadeCounter, 252);
+    EXPECT_EQ(gameState, CampaignPlay);
+    bool faded = false;
+    for (const auto& e : game.Log()) {
+        faded |= e.op == "DrawRectangle" && e.blendMode == 1 && e.blendParam == 252 && e.w == 800;
+    }
+    EXPECT_TRUE(faded);
+    game.Step(0);
+    EXPECT_EQ(gameState, StageIntro);
+    EXPECT_EQ(stageNumber, 7);
+    EXPECT_EQ(Saved(6), AllCoinsCleared);  // a stage without coins
 }
 
 TEST_F(DeathFade, SingleStagePlaysReturnToTheirScreens) {

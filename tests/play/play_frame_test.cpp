@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/assets.h"
@@ -31,6 +33,14 @@ protected:
         int n = 0;
         for (const auto& e : game.Log()) n += e.op == op && (path.empty() || e.path == path);
         return n;
+    }
+    // The picture a handle holds, read back from the draw log.
+    std::string PathOf(int handle) {
+        game.ClearLog();
+        DrawImage(0, 0, handle, 0);
+        const std::string path = game.Log().empty() ? "" : game.Log()[0].path;
+        game.ClearLog();
+        return path;
     }
     const DrawLogEntry* Find(const std::string& path, int srcX, int srcY) const {
         for (const auto& e : game.Log()) {
@@ -83,7 +93,8 @@ TEST_F(PlayFrameTest, FifthWorldFillsTheParticlesAtFullEffectsOnly) {
         int stage, sizeType, effects, particles;
     };
     for (const Case c : {Case{41, 1, FullEffects, 75}, Case{45, 3, FullEffects, 150},
-                         Case{40, 1, FullEffects, 0}, Case{45, 1, ReducedEffects, 0}}) {
+                         Case{40, 1, FullEffects, 0}, Case{45, 1, ReducedEffects, 0},
+                         Case{55, 1, FullEffects, 75}}) {
         SCOPED_TRACE(c.stage);
         effectsLevel = static_cast<std::uint8_t>(c.effects);
         StageImage s(c.sizeType);
@@ -92,6 +103,81 @@ TEST_F(PlayFrameTest, FifthWorldFillsTheParticlesAtFullEffectsOnly) {
         int live = 0;
         for (const auto& p : particles) live += p.active != 0;
         EXPECT_EQ(live, c.particles);
+    }
+}
+
+TEST_F(PlayFrameTest, ParticlesFallOnlyInTheFifthWorldAtFullEffects) {
+    struct Case {
+        int stage, effects;
+        bool fall;
+    };
+    // Above stage 50 the particles of the first frame stay where they were
+    // put and are never drawn.
+    for (const Case c : {Case{45, FullEffects, true}, Case{45, ReducedEffects, false},
+                         Case{55, FullEffects, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.stage << " effects " << c.effects);
+        effectsLevel = static_cast<std::uint8_t>(c.effects);
+        StageImage s;
+        s.Put(10, 10, HeroineStart);
+        Play(c.stage, s);
+        std::vector<int> before;
+        for (const auto& p : particles) before.push_back(p.active ? p.y : -1000);
+        game.ClearLog();
+        game.Step(0, 4);
+        std::vector<int> after;
+        for (const auto& p : particles) after.push_back(p.active ? p.y : -1000);
+        int drawn = 0;
+        for (const auto& e : game.Log()) drawn += e.path == "gsx/ef.png" && e.srcX == 131 && e.w == 28;
+        EXPECT_EQ(drawn > 0, c.fall);
+        EXPECT_EQ(after != before, c.fall);
+    }
+}
+
+TEST_F(PlayFrameTest, BackgroundLayersFollowTheStageRange) {
+    enum Layer { A, B, C };
+    struct Layered {
+        int layer, x, y, transparent;
+    };
+    struct Case {
+        const char* name;
+        int stage, sizeType, darkness;
+        bool single;
+        std::vector<Layered> layers;
+    };
+    // The camera stands at (301, -301): every division truncates toward zero.
+    const Case cases[] = {
+        {"story, first world", 5, 1, 0, false, {{B, 7, 9, 0}}},
+        {"single stage, wide", 5, 2, 0, true, {{B, -100, 9, 1}}},
+        {"single stage, tall", 5, 3, 0, true, {{B, -100, -250, 0}}},
+        {"second world", 12, 1, 0, false, {{A, -100, -150, 1}}},
+        {"third world", 25, 1, 0, false, {{B, 0, 0, 0}, {A, -100, -100, 1}}},
+        {"fourth world, moon", 32, 1, 0, false, {{B, 0, 0, 0}, {C, 150, 30, 1}, {A, -100, -150, 1}}},
+        {"fourth world, dark", 32, 1, 1, false, {{B, 0, 0, 0}, {A, -100, -150, 1}}},
+        {"fifth world", 45, 1, 0, false, {{A, 0, 0, 1}, {B, -100, 670, 1}}},
+        {"above fifty", 55, 1, 0, false, {{A, -100, -100, 1}}},
+    };
+    effectsLevel = FullEffects;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageImage s(c.sizeType, 100, c.darkness);
+        s.Put(10, 10, HeroineStart);
+        gameState = CampaignPlay;  // the builder reads the story's file
+        Play(c.stage, s);
+        if (c.single) gameState = SingleStagePlay;
+        const std::string paths[3] = {PathOf(imageHandles.backgroundA), PathOf(imageHandles.backgroundB),
+                                      PathOf(imageHandles.backgroundC)};
+        camera = {301, -301};
+        sceneCounterA = 7;
+        sceneCounterB = 9;
+        game.Step(0);
+        using Drawn = std::tuple<std::string, int, int, int>;  // picture, x, y, transparent
+        std::vector<Drawn> expected, drawn;
+        for (const Layered& l : c.layers) expected.emplace_back(paths[l.layer], l.x, l.y, l.transparent);
+        for (const auto& e : game.Log()) {
+            if (e.op != "DrawImage" || (e.path != paths[0] && e.path != paths[1] && e.path != paths[2])) continue;
+            drawn.emplace_back(e.path, e.x, e.y, e.transparent);
+        }
+        EXPECT_EQ(drawn, expected);
     }
 }
 
@@ -187,6 +273,35 @@ TEST_F(PlayFrameTest, TheStoryHudShowsTheTimeAndACharacterModeAlsoCoinsAndClock)
             EXPECT_EQ(e.blendMode, 0);  // full strength in the first half-second
         }
         EXPECT_EQ(colons, mode ? 4 : 0);
+    }
+}
+
+TEST_F(PlayFrameTest, TheElapsedTimeShowsTwoDigitsAField) {
+    struct Case {
+        int hours, minutes, seconds;
+        std::vector<std::pair<int, int>> digits;  // (x, digit) on row 18
+    };
+    const Case cases[] = {
+        {1, 23, 5, {{725, 0}, {735, 1}, {750, 2}, {760, 3}, {775, 0}, {785, 5}}},
+        {12, 0, 59, {{725, 1}, {735, 2}, {750, 0}, {760, 0}, {775, 5}, {785, 9}}},
+        // Hours are not bounded: three digits from the field's x.
+        {123, 9, 10, {{725, 1}, {735, 2}, {745, 3}, {750, 0}, {760, 9}, {775, 1}, {785, 0}}},
+    };
+    player.character = Pellin;
+    Play(3, Plain());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.hours << ":" << c.minutes << ":" << c.seconds);
+        elapsedHours = c.hours;
+        elapsedMinutes = c.minutes;
+        elapsedSeconds = c.seconds;
+        playFrame = 10;
+        game.ClearLog();
+        game.Step(0);
+        std::vector<std::pair<int, int>> drawn;
+        for (const auto& e : game.Log()) {
+            if (e.path == "gsx/num.png" && e.y == 18 && e.srcY == 0) drawn.emplace_back(e.x, e.srcX / 9);
+        }
+        EXPECT_EQ(drawn, c.digits);
     }
 }
 
