@@ -186,9 +186,13 @@ TEST_F(PlayFrameTest, MinimalEffectsDrawNoBackground) {
         SCOPED_TRACE(level);
         effectsLevel = static_cast<std::uint8_t>(level);
         Play(12, Plain());
+        const std::string cutOuts = PathOf(imageHandles.backdrop03);
         game.ClearLog();
         game.Step(0);
         EXPECT_EQ(Count("DrawImage", "bsx/back02_1.jpg"), level == FullEffects ? 1 : 0);
+        // Nor the backdrop sprites: the world stands on black.
+        const int sprites = Count("DrawImageRotated") + Count("DrawImageRegion", cutOuts);
+        EXPECT_EQ(sprites > 0, level == FullEffects);
     }
 }
 
