@@ -457,6 +457,58 @@ TEST_F(Pause, NoPauseWhileDying) {
     EXPECT_EQ(paused, 0);
 }
 
+TEST_F(Pause, OnlyANormalOrAttackingPlayerPauses) {
+    struct Case {
+        int state;
+        bool opens;
+    };
+    for (const Case c : {Case{Normal, true}, Case{Attacking, true}, Case{Dying, false},
+                         Case{GoalReached, false}, Case{Cleared, false}}) {
+        SCOPED_TRACE(c.state);
+        paused = 0;
+        player.state = c.state;
+        player.fadeCounter = 0;
+        game.Step(0);
+        player.state = c.state;  // the goal may have turned into the clear
+        game.Step(PAUSE);
+        EXPECT_EQ(paused, c.opens ? 1 : 0);
+    }
+}
+
+TEST_F(Pause, MenuSounds) {
+    struct Case {
+        const char* name;
+        int cursorBefore;
+        int bits;
+        const char* sound;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"up", 0, PAD_UP, "se/23.wav"},     {"down", 2, PAD_DOWN, "se/23.wav"},
+        {"resume", 0, DECIDE, "se/22.wav"}, {"close", 1, PAUSE, nullptr},
+        {"quit", 2, DECIDE, "se/24.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Press(PAUSE);
+        ASSERT_EQ(paused, 1);
+        cursor = c.cursorBefore;
+        game.ClearLog();
+        game.Step(c.bits);
+        std::vector<std::string> sounds;
+        for (const auto& e : game.Log()) {
+            if (e.op == "PlaySoundHandle") sounds.push_back(e.path);
+        }
+        if (c.sound == nullptr) {
+            EXPECT_TRUE(sounds.empty());
+        } else {
+            ASSERT_EQ(sounds.size(), 1u);
+            EXPECT_EQ(sounds[0], c.sound);
+        }
+        game.Step(0);
+        paused = 0;
+    }
+}
+
 class TestPlay : public Flow {
 protected:
     void SetUp() override {
@@ -486,6 +538,16 @@ TEST_F(TestPlay, RetryRebuildsAndSkipsTheRestOfTheFrame) {
     EXPECT_FALSE(HudDrawnSinceClear());
     game.Step(0);
     EXPECT_EQ(stateInitialised, 1);
+}
+
+TEST_F(TestPlay, TheBoxShowsTheTestPlayItems) {
+    game.Step(PAD_DOWN);
+    game.ClearLog();
+    game.Step(0);
+    EXPECT_TRUE(DrawnAt("gsx/ef.png", 343, 210, 540, 423));
+    EXPECT_TRUE(DrawnAt("gsx/ef.png", 343, 260, 540, 475));
+    EXPECT_TRUE(DrawnAt("gsx/ef.png", 343, 310, 540, 526));
+    EXPECT_TRUE(DrawnAt("gsx/ef.png", 343, 261, 540, 298));  // Back to editor highlighted
 }
 
 TEST_F(TestPlay, BackToEditorKeepsTheEditorsSetUp) {

@@ -529,4 +529,154 @@ TEST_F(Movement, ANewAttemptForgetsTheLadderAndTheAttackLatch) {
     EXPECT_EQ(player.x, x);
 }
 
+TEST_F(Movement, ABumpedJumpIgnoresANewPressUntilLanding) {
+    StageImage s = FloorStage(2);
+    s.Put(2, 22, 26);  // a block over the player's strip
+    Play(s);
+    ASSERT_TRUE(Settle(game));
+    ASSERT_TRUE(game.StepUntil([] { return player.headBump == 1; }, CANCEL, 20));
+    game.Step(0);
+    // Pressed again in the air after the bump: no lift.
+    int previous = player.y;
+    for (int i = 0; i < 40 && player.standingOn == NO_OBJECT; ++i) {
+        game.Step(i % 2 == 0 ? CANCEL : 0);
+        EXPECT_GE(player.y, previous);
+        EXPECT_EQ(player.jumpPower, 0);
+        previous = player.y;
+    }
+    EXPECT_EQ(player.y, STANDING_Y);
+}
+
+TEST_F(Movement, OnlyANormalLuskGlides) {
+    struct Case {
+        int character, state;
+        int fastest;
+    };
+    const Case cases[] = {
+        {Lusk, Normal, 4},
+        {Lusk, Dying, 15},
+        {Dimeta, Normal, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.character << " " << c.state);
+        StageImage s;
+        s.Put(0, FLOOR_ROW, 1);
+        s.Put(2, 1, HeroineStart);
+        player.character = c.character;
+        Play(s);
+        player.state = c.state;
+        int previous = player.y;
+        int fastest = 0;
+        for (int i = 0; i < 25; ++i) {
+            game.Step(SPECIAL);
+            fastest = std::max(fastest, player.y - previous);
+            previous = player.y;
+        }
+        EXPECT_EQ(fastest, c.fastest);
+    }
+    player.character = Norvek;
+}
+
+TEST_F(Movement, BelowTheScreenTheBodyStaysWhileTheFadeCounts) {
+    StageImage s;
+    s.Put(6, 20, HeroineStart);  // nothing to stand on
+    s.Put(30, 2, 26);
+    Play(s);
+    ASSERT_TRUE(game.StepUntil([] { return player.state == Dying; }, 0, 60));
+    const int y = player.y;
+    EXPECT_GT(y, 600);
+    const int fade = player.fadeCounter;
+    game.Step(0, 10);
+    EXPECT_EQ(player.y, y);
+    EXPECT_EQ(player.fadeCounter, fade + 10);
+}
+
+TEST_F(Movement, BrokenBrickDefeatsTheWalkersStandingOnIt) {
+    struct Case {
+        const char* name;
+        int kind, state, x, y;
+        int after;
+    };
+    // The brick's world box is 40..60 by 440..460; an enemy's box is
+    // x+2..x+18 by y+22..y+38.
+    const Case cases[] = {
+        {"on it", Walker, EnemyActive, 40, 410, EnemyDefeated},
+        {"touching its left edge only", Walker, EnemyActive, 22, 410, EnemyActive},
+        {"overlapping its left edge", Walker, EnemyActive, 23, 410, EnemyDefeated},
+        {"touching its top only", Walker, EnemyActive, 40, 402, EnemyActive},
+        {"overlapping its top", Walker, EnemyActive, 40, 403, EnemyDefeated},
+        {"a key", KeyPickup, EnemyActive, 40, 410, EnemyActive},
+        {"already defeated", Walker, EnemyDefeated, 40, 410, EnemyDefeated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageImage s = FloorStage(2);
+        s.Put(2, 22, 20);
+        Play(s);
+        ASSERT_TRUE(Settle(game));
+        enemies[3].kind = c.kind;
+        enemies[3].state = static_cast<std::int16_t>(c.state);
+        enemies[3].x = c.x;
+        enemies[3].y = c.y;
+        enemies[3].animCounter = 7;
+        player.timeStopTimer = 100;  // the enemy holds its place until the bump
+        ASSERT_TRUE(game.StepUntil([] { return player.headBump == 1; }, CANCEL, 20));
+        EXPECT_EQ(enemies[3].state, c.after);
+        if (c.state == EnemyActive && c.after == EnemyDefeated) {
+            EXPECT_EQ(enemies[3].animCounter, 0);
+        }
+        enemies[3].state = EnemyFree;
+    }
+}
+
+TEST_F(Movement, ConveyorsScrollAWideStageLikeWalking) {
+    struct Case {
+        int sizeType, code, startCol;
+        int dx, dCamera;
+    };
+    // The player is put at screen x 400, right of the middle, with the
+    // view 100 px from the stage's left end.
+    const Case cases[] = {
+        {2, 48, 20, 0, 20},   // a wide stage: the view moves
+        {4, 48, 20, 0, 20},
+        {3, 48, 20, 20, 0},   // a narrow stage never scrolls
+        {2, 51, 20, -12, -8},  // leftward: the player first, the view once x < 390
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.sizeType << " " << c.startCol);
+        StageImage s(c.sizeType);
+        s.Row(FLOOR_ROW, 0, 40, c.code);
+        s.Put(c.startCol, 25, HeroineStart);
+        Play(s);
+        ASSERT_TRUE(Settle(game));
+        camera.x = c.sizeType == 2 || c.sizeType == 4 ? 100 : 0;
+        player.x = 400;
+        const int x0 = player.x, camera0 = camera.x;
+        game.Step(0, 10);
+        EXPECT_EQ(player.x - x0, c.dx);
+        EXPECT_EQ(camera.x - camera0, c.dCamera);
+    }
+}
+
+TEST_F(Movement, ATallStageScrollsUpWithASpringJump) {
+    StageImage s(3);
+    s.Put(0, 58, 1);  // floor at world y 1160
+    s.Put(2, 57, 72);  // the strongest spring, top at world y 1140
+    s.Put(2, 50, HeroineStart);
+    Play(s);
+    ASSERT_TRUE(game.StepUntil([] { return player.springJump == 1; }, 0, 60));
+    const int baseWorld = player.y - camera.y;
+    EXPECT_EQ(baseWorld, 1090);
+    int topWorld = baseWorld;
+    int topScreen = player.y;
+    for (int i = 0; i < 40; ++i) {
+        game.Step(0);
+        topWorld = std::min(topWorld, player.y - camera.y);
+        topScreen = std::min(topScreen, player.y);
+    }
+    EXPECT_EQ(baseWorld - topWorld, 465);  // the same height as on a flat stage
+    EXPECT_GE(topScreen, 150 - 30);         // the view followed instead
+    EXPECT_GT(camera.y, -600);
+}
+
 }  // namespace
