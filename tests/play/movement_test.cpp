@@ -679,4 +679,23 @@ TEST_F(Movement, ATallStageScrollsUpWithASpringJump) {
     EXPECT_GT(camera.y, -600);
 }
 
+// Without its clear music the goal hands over to the clear fade on the frame
+// it is reached; with the music it waits for the music to end.
+TEST(GoalMusic, TheClearWaitsOnlyForMusicThatPlays) {
+    for (const bool musicPresent : {true, false}) {
+        SCOPED_TRACE(musicPresent);
+        GameSetup setup = StageSetup();
+        if (!musicPresent) setup.omit = {"bgm/clear.wav"};
+        TestGame game(setup);
+        ASSERT_EQ(game.Start(), 0);
+        StageImage s = FloorStage(2);
+        s.Put(1, 25, Goal);  // under the player's start
+        InstallStage(game, 2, s);
+        BeginPlay(game, 2);
+        ASSERT_TRUE(game.StepUntil([] { return player.state != Normal; }, 0, 60));
+        EXPECT_EQ(player.state, musicPresent ? GoalReached : Cleared);
+        EXPECT_EQ(gameState, CampaignPlay);
+    }
+}
+
 }  // namespace
