@@ -11,6 +11,20 @@
 
 namespace {
 
+struct FrameCase {
+    const char* name;
+    int character;
+    int state;
+    void (*pose)();
+    int srcX, srcY, w, x, y, mirror;
+};
+
+const char* SheetOf(int character) {
+    static const char* const sheets[] = {"gsx/m01.png", "gsx/dimeta.png", "gsx/talsi.png",
+                                         "gsx/lusk.png", "gsx/pellin.png"};
+    return sheets[character];
+}
+
 class PlayerDraw : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,22 +45,44 @@ protected:
         }
         return out;
     }
+    // Draws each case's pose and checks the first frame taken from the
+    // character's sheet; single: it must be the only one.
+    template <std::size_t N>
+    void CheckFirstFrames(const FrameCase (&cases)[N], bool single) {
+        int loaded = -1;
+        for (const FrameCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (loaded != c.character) {
+                ReplacePlayerSheet(SheetOf(c.character));
+                loaded = c.character;
+            }
+            ResetPlayState();
+            player.x = 100;
+            player.y = 200;
+            player.idle = 0;
+            player.walkAnim = 0;
+            player.airborne = 0;  // not one of the per-attempt fields
+            player.gliding = 0;
+            player.character = c.character;
+            player.state = c.state;
+            c.pose();
+            const std::vector<DrawLogEntry> frames = DrawnFrames(SheetOf(c.character));
+            paused = 0;
+            if (single) {
+                ASSERT_EQ(frames.size(), 1u);
+            } else {
+                ASSERT_FALSE(frames.empty());
+            }
+            EXPECT_EQ(frames[0].srcX, c.srcX);
+            EXPECT_EQ(frames[0].srcY, c.srcY);
+            EXPECT_EQ(frames[0].w, c.w);
+            EXPECT_EQ(frames[0].x, c.x);
+            EXPECT_EQ(frames[0].y, c.y);
+            EXPECT_EQ(frames[0].mirror, c.mirror);
+        }
+    }
     TestGame game{StageSetup(true)};
 };
-
-struct FrameCase {
-    const char* name;
-    int character;
-    int state;
-    void (*pose)();
-    int srcX, srcY, w, x, y, mirror;
-};
-
-const char* SheetOf(int character) {
-    static const char* const sheets[] = {"gsx/m01.png", "gsx/dimeta.png", "gsx/talsi.png",
-                                         "gsx/lusk.png", "gsx/pellin.png"};
-    return sheets[character];
-}
 
 TEST_F(PlayerDraw, FramesFollowTheStateAndTheCounters) {
     const FrameCase cases[] = {
@@ -75,33 +111,21 @@ TEST_F(PlayerDraw, FramesFollowTheStateAndTheCounters) {
         {"pellin dying left", Pellin, Dying, [] { player.facing = 1; }, 0, 240, 80, 95, 184, 1},
         {"pellin standing", Pellin, Normal, [] { player.poseCounter = 125; }, 560, 0, 80, 75, 184, 0},
         {"pellin walk", Pellin, Normal, [] { player.walkAnim = 11; }, 160, 80, 80, 75, 188, 0},
+        // Facing left mirrors every pose but the goal, idle and climbing ones.
+        {"climbing left", Norvek, Normal, [] { player.climbing = 1; player.facing = 1; },
+         240, 50, 30, 100, 200, 0},
+        {"rising left", Norvek, Normal, [] { player.springJump = 1; player.rising = 1; player.facing = 1; },
+         330, 0, 30, 100, 200, 1},
+        {"standing left", Talsi, Normal, [] { player.poseCounter = 25; player.facing = 1; },
+         240, 0, 30, 100, 200, 1},
+        {"lusk falling left", Lusk, Normal, [] { player.airborne = 1; player.airAnim = 30; player.facing = 1; },
+         320, 160, 80, 75, 180, 1},
+        {"pellin climbing left", Pellin, Normal, [] { player.climbing = 1; player.climbAnim = 14; player.facing = 1; },
+         160, 320, 80, 75, 180, 0},
+        {"pellin idle left", Pellin, Normal, [] { player.idle = 1; player.idleAnim = 31; player.facing = 1; },
+         80, 0, 80, 75, 184, 0},
     };
-    int loaded = -1;
-    for (const FrameCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (loaded != c.character) {
-            ReplacePlayerSheet(SheetOf(c.character));
-            loaded = c.character;
-        }
-        ResetPlayState();
-        player.x = 100;
-        player.y = 200;
-        player.idle = 0;
-        player.walkAnim = 0;
-        player.airborne = 0;  // not one of the per-attempt fields
-        player.gliding = 0;
-        player.character = c.character;
-        player.state = c.state;
-        c.pose();
-        const std::vector<DrawLogEntry> frames = DrawnFrames(SheetOf(c.character));
-        ASSERT_EQ(frames.size(), 1u);
-        EXPECT_EQ(frames[0].srcX, c.srcX);
-        EXPECT_EQ(frames[0].srcY, c.srcY);
-        EXPECT_EQ(frames[0].w, c.w);
-        EXPECT_EQ(frames[0].x, c.x);
-        EXPECT_EQ(frames[0].y, c.y);
-        EXPECT_EQ(frames[0].mirror, c.mirror);
-    }
+    CheckFirstFrames(cases, true);
 }
 
 TEST_F(PlayerDraw, StandingBreathesFiveCyclesThenPlaysTheLongPose) {
@@ -200,32 +224,7 @@ TEST_F(PlayerDraw, AttackPosesByCharacterAndFrame) {
         {"goal while attacking", Norvek, GoalReached,
          [] { player.attackKind = BasicAttack; player.attackFrame = 5; }, 0, 0, 30, 100, 200, 0},
     };
-    int loaded = -1;
-    for (const FrameCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (loaded != c.character) {
-            ReplacePlayerSheet(SheetOf(c.character));
-            loaded = c.character;
-        }
-        ResetPlayState();
-        player.x = 100;
-        player.y = 200;
-        player.idle = 0;
-        player.walkAnim = 0;
-        player.airborne = 0;
-        player.character = c.character;
-        player.state = c.state;
-        c.pose();
-        const std::vector<DrawLogEntry> frames = DrawnFrames(SheetOf(c.character));
-        paused = 0;
-        ASSERT_FALSE(frames.empty());
-        EXPECT_EQ(frames[0].srcX, c.srcX);
-        EXPECT_EQ(frames[0].srcY, c.srcY);
-        EXPECT_EQ(frames[0].w, c.w);
-        EXPECT_EQ(frames[0].x, c.x);
-        EXPECT_EQ(frames[0].y, c.y);
-        EXPECT_EQ(frames[0].mirror, c.mirror);
-    }
+    CheckFirstFrames(cases, false);
 }
 
 TEST_F(PlayerDraw, TheSwingTrailIsDrawnFiveTimesAdditively) {
