@@ -806,12 +806,20 @@ TEST_F(SingleStageRetry, ExtraStageRetryRebuildsFromTheListsSource) {
     struct Case {
         int collection, column, row;
         const char* path;
-        int character;
+        bool fromImage;
+        int character;  // -1: not checked
     };
     // Collection 4 entry (0, 0) plays the file with Talsi; collection 3 plays
-    // the image the list filled.
-    for (const Case c : {Case{4, 0, 0, "gsx/91.stg", Talsi}, Case{3, 1, 1, "gsx/91.stg", Norvek}}) {
-        SCOPED_TRACE(c.collection);
+    // the image the list filled. Collection 1 plays its first entry from the
+    // image and the others from their files; collection 2 the other way round
+    // for its entry (0, 2).
+    const Case cases[] = {
+        {4, 0, 0, "gsx/91.stg", false, Talsi}, {3, 1, 1, "gsx/91.stg", true, Norvek},
+        {1, 0, 0, "gsx/91.stg", true, -1},     {1, 1, 0, "gsx/91.stg", false, -1},
+        {2, 0, 2, "gsx/91.stg", false, -1},    {2, 1, 2, "gsx/91.stg", true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.collection << " " << c.column << "," << c.row);
         player.character = Norvek;
         extraCollection = static_cast<std::int16_t>(c.collection);
         cursorColumn = c.column;
@@ -820,7 +828,11 @@ TEST_F(SingleStageRetry, ExtraStageRetryRebuildsFromTheListsSource) {
         StartSingle(0, 1);
         EXPECT_EQ(gameState, SingleStagePlay);
         EXPECT_EQ(stateInitialised, 0);
-        EXPECT_EQ(player.character, c.character);
+        if (c.character >= 0) {
+            EXPECT_EQ(player.character, c.character);
+        }
+        // The image holds one key, the placeholder file two.
+        EXPECT_EQ(keysNeeded, c.fromImage ? 1 : 2);
         EXPECT_FALSE(HudDrawnSinceClear());
     }
 }
