@@ -75,6 +75,79 @@ TEST(ArchiveFormat, GoldenOneFileArchive) {
     EXPECT_EQ(data, Bytes("hi"));
 }
 
+// A version-3 archive laid out by hand: a directory "Dir" holding the
+// compressed "ab.txt" (twenty bytes ABAB...), and a stored one-byte "z" in the
+// root. It pins what the one-file archive cannot: 44-byte entries, the
+// compressed-size field, a directory entry pointing at its record, a child
+// record naming its parent and first entry, own-case names after the search
+// form, and the LZ head and tokens the packer writes.
+const char* kNestedCompressedArchive =
+    // header: magic, version 3, block size 205, data area 24, block at 39,
+    // file table at 41 and directory table at 173 within the block
+    "44 58 03 00 CD 00 00 00 18 00 00 00 27 00 00 00 29 00 00 00 AD 00 00 00"
+    // data: "z" stored at 0; "ab.txt" at 1, its head (decoded 20, encoded 14,
+    // escape 0x00), literals A and B, then a match of length 18 at distance 2:
+    // m = 0x70 lies at or above the escape, so its code is 0x71
+    " 71"
+    " 14 00 00 00 0E 00 00 00 00 41 42 00 71 01"
+    // name entries: "Dir" at 0, "z" at 12, "ab.txt" at 22
+    " 01 00 DF 00 44 49 52 00 44 69 72 00"
+    " 01 00 5A 00 5A 00 00 00 7A 00"
+    " 02 00 B1 01 41 42 2E 54 58 54 00 00 61 62 2E 74 78 74 00"
+    // file table: the root's "Dir" (a directory with no times: record 16,
+    // size 0, stored)
+    " 00 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+    " 00 00 00 00 00 00 00 00 10 00 00 00 00 00 00 00 FF FF FF FF"
+    // the root's "z": data offset 0, size 1, stored
+    " 0C 00 00 00 20 00 00 00 00 40 6D 25 EB 53 BF 01 00 40 6D 25 EB 53 BF 01"
+    " 00 40 6D 25 EB 53 BF 01 00 00 00 00 01 00 00 00 FF FF FF FF"
+    // the first entry of "Dir", at 88: "ab.txt", data offset 1, size 20, 14 compressed
+    " 16 00 00 00 20 00 00 00 00 40 6D 25 EB 53 BF 01 00 40 6D 25 EB 53 BF 01"
+    " 00 40 6D 25 EB 53 BF 01 01 00 00 00 14 00 00 00 0E 00 00 00"
+    // directory table: the root (no parent, 2 entries from 0), then "Dir"
+    // (parent at 0, 1 entry from 88)
+    " 00 00 00 00 FF FF FF FF 02 00 00 00 00 00 00 00"
+    " 00 00 00 00 00 00 00 00 01 00 00 00 58 00 00 00";
+
+TEST(ArchiveFormat, GoldenNestedCompressedArchive) {
+    const std::string abab = "ABABABABABABABABABAB";
+    const std::vector<std::uint8_t> image = Build(Dir("", {File("z", "q"), Dir("Dir", {File("ab.txt", abab)})}), 3);
+    std::vector<std::uint8_t> plain = image;
+    ApplyArchiveKey(plain.data(), plain.size(), 0, GameKey());
+    EXPECT_EQ(plain, Hex(kNestedCompressedArchive));
+
+    std::vector<std::uint8_t> scrambled = Hex(kNestedCompressedArchive);
+    ApplyArchiveKey(scrambled.data(), scrambled.size(), 0, GameKey());
+    MemoryArchive archive(scrambled, GameKey());
+    ASSERT_TRUE(archive.ok);
+    std::vector<std::uint8_t> data;
+    ASSERT_TRUE(archive.Read("dir\\AB.TXT", &data));
+    EXPECT_EQ(data, Bytes(abab));
+    ASSERT_TRUE(archive.Read("Z", &data));
+    EXPECT_EQ(data, Bytes("q"));
+    ArchiveFileEntry e;
+    ASSERT_TRUE(FindArchiveFile(&archive.state, "DIR\\AB.TXT", &e));
+    EXPECT_TRUE(ArchiveEntryCompressed(archive.state, e));
+    EXPECT_STREQ(ArchiveEntryName(archive.state, e), "ab.txt");
+    ASSERT_EQ(ChangeArchiveDir(&archive.state, "DIR", 1, nullptr), 0);
+    EXPECT_EQ(ChangeArchiveDir(&archive.state, "..", 1, nullptr), 0);
+    EXPECT_EQ(archive.state.currentDir, 0u);
+}
+
+// In a version-1 archive the four bytes after a 40-byte entry belong to the
+// next entry, never to a compressed size: a file whose bytes happen to be a
+// well-formed compressed stream is served as it stands.
+TEST(ArchiveFormat, VersionOneNeverDecodes) {
+    const std::string stream("\x02\x00\x00\x00\x0B\x00\x00\x00\x00xy", 11);
+    MemoryArchive archive(Build(Dir("", {File("a", stream), File("b", "second")}), 1), GameKey());
+    ASSERT_TRUE(archive.ok);
+    std::vector<std::uint8_t> data;
+    ASSERT_TRUE(archive.Read("A", &data));
+    EXPECT_EQ(data, Bytes(stream));
+    ASSERT_TRUE(archive.Read("B", &data));
+    EXPECT_EQ(data, Bytes("second"));
+}
+
 TEST(ArchiveFormat, SearchNames) {
     struct Case {
         const char* text;
