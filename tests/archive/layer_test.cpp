@@ -346,6 +346,51 @@ TEST_F(ArchiveLayerTest, IdleArchivesStayOpenUntilTerm) {
     EXPECT_EQ(ReadAll("gsx/a"), "a");
 }
 
+// The archive table: uses counted per slot, a new archive in the last empty
+// slot the scan passed, and a full table that makes room only by closing idle
+// archives.
+TEST_F(ArchiveLayerTest, ArchiveTableSlotsAndUses) {
+    const std::vector<std::uint8_t> image = MakeArchiveBytes(Dir("", {File("a", "a")}));
+    auto name = [](int i) { return "t" + std::to_string(i) + ".akn"; };
+    const int extra = MAX_OPEN_ARCHIVES + 2;  // the archive that finds the table full
+    for (int i = 0; i <= extra; ++i) WriteBytes(name(i), image);
+
+    // One archive, two uses: one slot, released use by use.
+    ASSERT_EQ(AcquireArchive(name(0).c_str(), -1), 0);
+    EXPECT_EQ(AcquireArchive(name(0).c_str(), -1), 0);
+    EXPECT_EQ(AcquireArchive(name(0).c_str(), 0), 0) << "the hint";
+    EXPECT_EQ(archiveManager.archives[0]->useCount, 3);
+    EXPECT_EQ(archiveManager.archiveCount, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReleaseArchive(0), 0);
+    EXPECT_EQ(ReleaseArchive(0), -1) << "no use left";
+    EXPECT_EQ(ReleaseArchive(1), -1) << "an empty slot";
+    EXPECT_EQ(ReleaseArchive(-1), -1);
+    EXPECT_EQ(AcquireArchive("missing.akn", -1), -1);
+
+    // Slots 1 and 2 idle, 0 and 3 in use: after the idle ones close, the next
+    // archive takes slot 2, the last empty slot the scan passed.
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(AcquireArchive(name(i).c_str(), -1), i);
+    ASSERT_EQ(AcquireArchive(name(0).c_str(), -1), 0);
+    ReleaseArchive(1);
+    ReleaseArchive(2);
+    TermArchiveManager();
+    EXPECT_EQ(archiveManager.archiveCount, 2);
+    EXPECT_EQ(AcquireArchive(name(4).c_str(), -1), 2);
+    EXPECT_EQ(AcquireArchive(name(5).c_str(), -1), 1) << "then the lowest empty slot";
+
+    // Fill the table with archives in use; the next one finds no room until
+    // one of them is idle, and then takes the slot that closed.
+    for (int i = 6; archiveManager.archiveCount < MAX_OPEN_ARCHIVES; ++i) {
+        ASSERT_GE(AcquireArchive(name(i).c_str(), -1), 0) << i;
+    }
+    EXPECT_EQ(AcquireArchive(name(extra).c_str(), -1), -1);
+    EXPECT_EQ(archiveManager.archiveCount, MAX_OPEN_ARCHIVES);
+    ReleaseArchive(3);
+    EXPECT_EQ(AcquireArchive(name(extra).c_str(), -1), 3);
+    EXPECT_EQ(archiveManager.archiveCount, MAX_OPEN_ARCHIVES);
+    for (int i = 0; i < MAX_OPEN_ARCHIVES; ++i) EXPECT_EQ(ReleaseArchive(i), 0) << i;
+}
+
 // A working directory so deep that the full path does not fit: served by no
 // archive, the loose file opens as given.
 TEST_F(ArchiveLayerTest, PathsTooLongForTheBuffers) {
