@@ -93,10 +93,13 @@ void LandOn(int index) {
     if (ScrollsVertically() && player.y < SCROLL_TOP_Y && camera.y < 0) {
         camera.y += SCROLL_TOP_Y - player.y;
         player.y = SCROLL_TOP_Y;
-        if (camera.y > 0) {
-            player.y -= camera.y;
-            camera.y = 0;
-        }
+    }
+    // A rise can carry the view past the stage top by part of a step; a
+    // landing puts it back on the top so nothing above the stage shows. The
+    // player keeps his place in the world.
+    if (ScrollsVertically() && camera.y > 0) {
+        player.y -= camera.y;
+        camera.y = 0;
     }
     player.riseSpeed = 0;
     player.fallCounter = 0;

@@ -679,6 +679,29 @@ TEST_F(Movement, ATallStageScrollsUpWithASpringJump) {
     EXPECT_GT(camera.y, -600);
 }
 
+// A spring jump high on a tall stage carries the view a few pixels past the
+// stage top; landing on a ledge there must bring the view back to the top and
+// keep the player where he is in the world (the view never shows what lies
+// above the stage).
+TEST_F(Movement, ALandingBringsAViewAboveTheStageTopBackToIt) {
+    StageImage s(3);
+    s.Put(0, 31, 1);   // floor at world y 620
+    s.Put(2, 30, 72);  // the strongest spring, top at world y 600
+    for (int col = 5; col < 10; ++col) s.Put(col, 12, 26);  // a ledge at world y 240
+    s.Put(2, 25, HeroineStart);
+    Play(s);
+    int highestView = camera.y;
+    ASSERT_TRUE(game.StepUntil([&] {
+        highestView = std::max(highestView, camera.y);
+        return player.springJump == 1 && player.rising == 0;
+    }, 0, 120));
+    ASSERT_GT(highestView, 0);  // the jump did carry the view past the top
+    ASSERT_TRUE(game.StepUntil([] { return player.airborne == 0 && player.springJump == 0; },
+                               PAD_RIGHT, 60));
+    EXPECT_EQ(camera.y, 0);
+    EXPECT_EQ(player.y - camera.y, 240 - 50);  // feet on the ledge
+}
+
 // Without its clear music the goal hands over to the clear fade on the frame
 // it is reached; with the music it waits for the music to end.
 TEST(GoalMusic, TheClearWaitsOnlyForMusicThatPlays) {
