@@ -129,13 +129,17 @@ BlendSpec CurrentBlend(bool withTint) {
 }
 
 bool GraphicsInit() {
+    FlushPendingDraws();
     images.clear();
     Draw() = DrawState {};
     ClearBackBuffer();
     return true;
 }
 
-void GraphicsShutdown() { images.clear(); }
+void GraphicsShutdown() {
+    FlushPendingDraws();  // queued draws still read the pictures
+    images.clear();
+}
 
 }  // namespace vmplat
 
@@ -260,6 +264,7 @@ int LoadImageFile(const char* path, int /*flag*/) {
 int DeleteImage(int handle, int /*flag*/) {
     Image* img = Lookup(handle);
     if (img == nullptr) return -1;
+    FlushPendingDraws();  // queued draws may still read this picture
     images[static_cast<std::size_t>(handle) - 1].reset();
     return 0;
 }
@@ -277,7 +282,7 @@ int DrawImage(int x, int y, int image, int transparent) {
     LogImage("DrawImage", img, x, y, img ? img->w : 0, img ? img->h : 0, 0, 0, transparent, 0);
     if (img == nullptr) return -1;
     const auto& px = VariantFor(*img, transparent);
-    BlitPixels(px.data(), img->w, img->w, img->h, 0, 0, img->w, img->h, x, y, false,
+    QueueBlit(px.data(), img->w, img->w, img->h, 0, 0, img->w, img->h, x, y, false,
                VariantIsOpaque(*img, transparent), CurrentBlend(true));
     return 0;
 }
@@ -289,7 +294,7 @@ int DrawImageRegion(int x, int y, int srcX, int srcY, int width, int height, int
     if (img == nullptr) return -1;
     if (width <= 0 || height <= 0) return 0;
     const auto& px = VariantFor(*img, transparent);
-    BlitPixels(px.data(), img->w, img->w, img->h, srcX, srcY, width, height, x, y, mirror != 0,
+    QueueBlit(px.data(), img->w, img->w, img->h, srcX, srcY, width, height, x, y, mirror != 0,
                VariantIsOpaque(*img, transparent), CurrentBlend(true));
     return 0;
 }

@@ -121,6 +121,13 @@ void ClearBackBuffer();
 // Copies a source rectangle (clipped to the picture, then to the screen).
 void BlitPixels(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int sx, int sy, int w, int h, int dx,
                 int dy, bool mirror, bool opaqueSource, const BlendSpec& b);
+// BlitPixels for a source that outlives the queue (a loaded picture's
+// pixels): the draw may wait until something reads or draws straight into
+// the back buffer, and comes out the same as drawn at once.
+void QueueBlit(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int sx, int sy, int w, int h, int dx,
+               int dy, bool mirror, bool opaqueSource, const BlendSpec& b);
+// Draws the queued picture draws; due before any queued source is freed.
+void FlushPendingDraws();
 void FillRectangle(int x, int y, int w, int h, std::uint32_t colour, const BlendSpec& b);
 void PlotPixel(int x, int y, std::uint32_t colour, const BlendSpec& b);
 // A one-colour mask (nonzero = drawn), such as a glyph.

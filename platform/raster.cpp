@@ -21,12 +21,61 @@ std::vector<std::uint32_t> shown;
 // a frame loop that starts with a clear is never.
 bool backOwedShown = false;
 
-std::vector<std::uint32_t>& Back() {
+// Picture draws wait here and are drawn in bands of rows: a frame stacks
+// many full-screen pictures (twenty additive passes of one light, say), and
+// drawing each over the whole screen in turn streams the 1.9 MB back buffer
+// and the source through the outer cache once per picture. Band by band,
+// every queued draw in order, the band of the back buffer and of the
+// sources stays in the core's own cache; each pixel still sees the same
+// draws in the same order, so the result is the same to the bit.
+struct PendingBlit {
+    const std::uint32_t* src;  // the picture's pixels
+    int srcPitch;
+    int srcRowAtTop;           // source row of destination row y0
+    int srcCol;                // source column of the first drawn destination column
+    int x, n;                  // destination columns [x, x + n)
+    int y0, y1;                // destination rows [y0, y1)
+    bool mirror, opaqueSource;
+    BlendSpec blend;
+};
+std::vector<PendingBlit> pending;
+int pendingTop = kScreenH, pendingBottom = 0;  // rows the queue touches
+// Rows per band: the back buffer's and a full-width source's share of a
+// band (2 x 16 rows x 3.2 KB) stay well inside the core's L2 cache.
+constexpr int kBandRows = 16;
+// The queue is flushed at this length, so it never grows without bound
+// when nothing reads the back buffer.
+constexpr std::size_t kMaxPending = 4096;
+
+// The back buffer as the last present left it (see backOwedShown), without
+// drawing the queue.
+std::vector<std::uint32_t>& Settled() {
     if (backOwedShown) {
         back = shown;
         backOwedShown = false;
     }
     return back;
+}
+
+void DrawBlitRows(const PendingBlit& c, int from, int to);
+
+void FlushPending() {
+    if (pending.empty()) return;
+    Settled();
+    for (int top = pendingTop; top < pendingBottom; top += kBandRows) {
+        int bottom = std::min(top + kBandRows, pendingBottom);
+        for (const PendingBlit& c : pending) DrawBlitRows(c, std::max(top, c.y0), std::min(bottom, c.y1));
+    }
+    pending.clear();
+    pendingTop = kScreenH;
+    pendingBottom = 0;
+}
+
+// The back buffer with every queued draw in it: what anything that reads it
+// or draws straight into it must see.
+std::vector<std::uint32_t>& Back() {
+    FlushPending();
+    return Settled();
 }
 
 inline std::uint32_t* Row(int y) { return Back().data() + static_cast<std::size_t>(y) * kScreenW; }
@@ -143,23 +192,28 @@ void KeepShownFrame() {
 const std::vector<std::uint32_t>& ShownPixels() { return shown.empty() ? Back() : shown; }
 
 void ResetBackBuffer() {
+    FlushPending();
     shown.clear();
     backOwedShown = false;
     std::fill(back.begin(), back.end(), 0xFF000000u);
 }
 
 void ClearBackBuffer() {
+    FlushPending();
     backOwedShown = false;
     std::fill(back.begin(), back.end(), 0xFF000000u);
 }
 
-void BlitPixels(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int sx, int sy, int w, int h, int dx,
-                int dy, bool mirror, bool opaqueSource, const BlendSpec& b) {
-    // Clip the source to the picture; mirrored, a cut on the source's left
-    // shows on the destination's right.
+namespace {
+
+// Clips a picture draw, source to the picture first, then destination to the
+// screen; false when nothing is left to draw.
+bool ClipBlit(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int sx, int sy, int w, int h, int dx,
+              int dy, bool mirror, bool opaqueSource, const BlendSpec& b, PendingBlit& out) {
+    // Mirrored, a cut on the source's left shows on the destination's right.
     int cx0 = std::max(sx, 0), cx1 = std::min(sx + w, srcW);
     int cy0 = std::max(sy, 0), cy1 = std::min(sy + h, srcH);
-    if (cx0 >= cx1 || cy0 >= cy1) return;
+    if (cx0 >= cx1 || cy0 >= cy1) return false;
     dx = mirror ? dx + (sx + w - cx1) : dx + (cx0 - sx);
     dy += cy0 - sy;
     w = cx1 - cx0;
@@ -167,22 +221,58 @@ void BlitPixels(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int 
     // Then the destination to the screen, moving the source along.
     int skipX0 = std::max(0, -dx), skipX1 = std::max(0, dx + w - kScreenW);
     int skipY0 = std::max(0, -dy), skipY1 = std::max(0, dy + h - kScreenH);
-    if (skipX0 + skipX1 >= w || skipY0 + skipY1 >= h) return;
-    int n = w - skipX0 - skipX1;
-    // Source column of the first drawn destination column.
-    int srcCol = mirror ? cx0 + (w - 1 - skipX0) : cx0 + skipX0;
-    std::vector<std::uint32_t> reversed(mirror ? static_cast<std::size_t>(n) : 0);
-    for (int y = skipY0; y < h - skipY1; ++y) {
-        const std::uint32_t* s = src + static_cast<std::size_t>(cy0 + y) * srcPitch;
-        std::uint32_t* d = Row(dy + y) + dx + skipX0;
-        const std::uint32_t* rowSrc = s + srcCol;
-        if (mirror) {
-            std::reverse_copy(s + srcCol - (n - 1), s + srcCol + 1, reversed.begin());
-            rowSrc = reversed.data();
+    if (skipX0 + skipX1 >= w || skipY0 + skipY1 >= h) return false;
+    out.src = src;
+    out.srcPitch = srcPitch;
+    out.srcRowAtTop = cy0 + skipY0;
+    out.n = w - skipX0 - skipX1;
+    out.srcCol = mirror ? cx0 + (w - 1 - skipX0) : cx0 + skipX0;
+    out.x = dx + skipX0;
+    out.y0 = dy + skipY0;
+    out.y1 = dy + h - skipY1;
+    out.mirror = mirror;
+    out.opaqueSource = opaqueSource;
+    out.blend = b;
+    return true;
+}
+
+// Destination rows [from, to) of a clipped picture draw.
+void DrawBlitRows(const PendingBlit& c, int from, int to) {
+    std::uint32_t reversed[kScreenW];
+    for (int y = from; y < to; ++y) {
+        const std::uint32_t* s =
+            c.src + static_cast<std::size_t>(c.srcRowAtTop + (y - c.y0)) * static_cast<std::size_t>(c.srcPitch);
+        std::uint32_t* d = back.data() + static_cast<std::size_t>(y) * kScreenW + c.x;
+        const std::uint32_t* rowSrc = s + c.srcCol;
+        if (c.mirror) {
+            std::reverse_copy(s + c.srcCol - (c.n - 1), s + c.srcCol + 1, reversed);
+            rowSrc = reversed;
         }
-        PutRow(d, rowSrc, n, b, opaqueSource);
+        PutRow(d, rowSrc, c.n, c.blend, c.opaqueSource);
     }
 }
+
+}  // namespace
+
+void BlitPixels(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int sx, int sy, int w, int h, int dx,
+                int dy, bool mirror, bool opaqueSource, const BlendSpec& b) {
+    PendingBlit c;
+    if (!ClipBlit(src, srcPitch, srcW, srcH, sx, sy, w, h, dx, dy, mirror, opaqueSource, b, c)) return;
+    Back();
+    DrawBlitRows(c, c.y0, c.y1);
+}
+
+void QueueBlit(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int sx, int sy, int w, int h, int dx,
+               int dy, bool mirror, bool opaqueSource, const BlendSpec& b) {
+    PendingBlit c;
+    if (!ClipBlit(src, srcPitch, srcW, srcH, sx, sy, w, h, dx, dy, mirror, opaqueSource, b, c)) return;
+    if (pending.size() >= kMaxPending) FlushPending();
+    pending.push_back(c);
+    pendingTop = std::min(pendingTop, c.y0);
+    pendingBottom = std::max(pendingBottom, c.y1);
+}
+
+void FlushPendingDraws() { FlushPending(); }
 
 void FillRectangle(int x, int y, int w, int h, std::uint32_t colour, const BlendSpec& b) {
     int x0 = std::max(x, 0), x1 = std::min(x + w, kScreenW);
