@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -30,8 +31,10 @@ namespace {
 
 #define VM_INLINE inline __attribute__((always_inline))
 
-// A register holds pixels as 16-bit lanes, and every operation works within
-// 128-bit halves, so unpack and pack pair up at both widths.
+// The same operations at both register widths. A pixel's four bytes are
+// worked on as two pairs of 16-bit lanes: blue and red (the even bytes,
+// masked), green and alpha (the odd bytes, shifted down), which costs two
+// instructions where unpacking to and packing from 16-bit lanes costs six.
 struct Sse2Ops {
     using V = __m128i;
     static constexpr int kPixels = 4;
@@ -40,15 +43,16 @@ struct Sse2Ops {
     static VM_INLINE V Zero() { return _mm_setzero_si128(); }
     static VM_INLINE V Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
     static VM_INLINE V Set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
-    static VM_INLINE V Set64(std::uint64_t v) { return _mm_set1_epi64x(static_cast<long long>(v)); }
-    static VM_INLINE V Lo(V a, V b) { return _mm_unpacklo_epi8(a, b); }
-    static VM_INLINE V Hi(V a, V b) { return _mm_unpackhi_epi8(a, b); }
     static VM_INLINE V Add(V a, V b) { return _mm_add_epi16(a, b); }
     static VM_INLINE V Sub(V a, V b) { return _mm_sub_epi16(a, b); }
     static VM_INLINE V Mul(V a, V b) { return _mm_mullo_epi16(a, b); }
     static VM_INLINE V Shr8(V a) { return _mm_srli_epi16(a, 8); }
-    static VM_INLINE V AlphaBroadcast(V a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
-    static VM_INLINE V Pack(V a, V b) { return _mm_packus_epi16(a, b); }
+    static VM_INLINE V MulHi(V a, V b) { return _mm_mulhi_epu16(a, b); }
+    static VM_INLINE V Shl8(V a) { return _mm_slli_epi16(a, 8); }
+    // The upper lane of each pixel's pair into both.
+    static VM_INLINE V UpperLaneBroadcast(V a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xF5), 0xF5); }
+    static VM_INLINE V AddSat8(V a, V b) { return _mm_adds_epu8(a, b); }
+    static VM_INLINE V And(V a, V b) { return _mm_and_si128(a, b); }
     static VM_INLINE V Or(V a, V b) { return _mm_or_si128(a, b); }
 };
 
@@ -61,59 +65,76 @@ struct Avx2Ops {
     static VM_INLINE V Zero() { return _mm256_setzero_si256(); }
     static VM_INLINE V Set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
     static VM_INLINE V Set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
-    static VM_INLINE V Set64(std::uint64_t v) { return _mm256_set1_epi64x(static_cast<long long>(v)); }
-    static VM_INLINE V Lo(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
-    static VM_INLINE V Hi(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
     static VM_INLINE V Add(V a, V b) { return _mm256_add_epi16(a, b); }
     static VM_INLINE V Sub(V a, V b) { return _mm256_sub_epi16(a, b); }
     static VM_INLINE V Mul(V a, V b) { return _mm256_mullo_epi16(a, b); }
     static VM_INLINE V Shr8(V a) { return _mm256_srli_epi16(a, 8); }
-    static VM_INLINE V AlphaBroadcast(V a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
-    static VM_INLINE V Pack(V a, V b) { return _mm256_packus_epi16(a, b); }
+    static VM_INLINE V MulHi(V a, V b) { return _mm256_mulhi_epu16(a, b); }
+    static VM_INLINE V Shl8(V a) { return _mm256_slli_epi16(a, 8); }
+    // The upper lane of each pixel's pair into both.
+    static VM_INLINE V UpperLaneBroadcast(V a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xF5), 0xF5); }
+    static VM_INLINE V AddSat8(V a, V b) { return _mm256_adds_epu8(a, b); }
+    static VM_INLINE V And(V a, V b) { return _mm256_and_si256(a, b); }
     static VM_INLINE V Or(V a, V b) { return _mm256_or_si256(a, b); }
 };
 #endif
 
-// x / 255 rounded in every 16-bit lane (x up to 255 * 255), as the scalar path.
+// x / 255 rounded in every 16-bit lane (x up to 255 * 255), as the scalar
+// path's ((x + 128) + ((x + 128) >> 8)) >> 8, which equals
+// ((x + 128) * 257) >> 16: one multiply-high instead of a shift and an add.
 template <class O>
 VM_INLINE typename O::V Div255Lanes(typename O::V x) {
-    x = O::Add(x, O::Set16(128));
-    return O::Shr8(O::Add(x, O::Shr8(x)));
+    return O::MulHi(O::Add(x, O::Set16(128)), O::Set16(257));
 }
 
 // Mixes whole registers of a row (see RowMix); returns how many pixels it did.
-template <class O>
-VM_INLINE int MixRowVector(std::uint32_t* d, const std::uint32_t* s, int n, const RowMix& m) {
+// The kind of mix is a template argument so the loop carries no per-register
+// tests of it.
+template <class O, bool kAdd, bool kConstAlpha, bool kTint>
+VM_INLINE int MixRowVectorAs(std::uint32_t* d, const std::uint32_t* s, int n, const RowMix& m) {
     using V = typename O::V;
-    const V zero = O::Zero(), p16 = O::Set16(m.param), full = O::Set16(255), opaque = O::Set32(0xFF000000u);
-    // Lanes in memory order of an ARGB pixel: blue, green, red, alpha (kept).
-    const V tint = O::Set64((std::uint64_t {255} << 48) | (std::uint64_t(m.tintR) << 32) |
-                            (std::uint64_t(m.tintG) << 16) | std::uint64_t(m.tintB));
+    const V evenBytes = O::Set32(0x00FF00FFu), p16 = O::Set16(m.param), full = O::Set16(255),
+            opaque = O::Set32(0xFF000000u);
+    // Tint per lane pair: (blue, red) and (green, alpha kept).
+    const V tintEven = O::Set32((std::uint32_t(m.tintR) << 16) | std::uint32_t(m.tintB));
+    const V tintOdd = O::Set32((std::uint32_t {255} << 16) | std::uint32_t(m.tintG));
     int i = 0;
     for (; i + O::kPixels <= n; i += O::kPixels) {
         V sv = O::Load(s + i), dv = O::Load(d + i);
-        V sl = O::Lo(sv, zero), sh = O::Hi(sv, zero), dl = O::Lo(dv, zero), dh = O::Hi(dv, zero);
-        if (m.tint) {
-            sl = Div255Lanes<O>(O::Mul(sl, tint));
-            sh = Div255Lanes<O>(O::Mul(sh, tint));
+        V se = O::And(sv, evenBytes), so = O::Shr8(sv);
+        if constexpr (kTint) {
+            se = Div255Lanes<O>(O::Mul(se, tintEven));
+            so = Div255Lanes<O>(O::Mul(so, tintOdd));
         }
-        V al = p16, ah = p16;
-        if (!m.constAlpha) {
-            al = Div255Lanes<O>(O::Mul(O::AlphaBroadcast(sl), p16));
-            ah = Div255Lanes<O>(O::Mul(O::AlphaBroadcast(sh), p16));
-        }
-        V rl, rh;
-        if (m.add) {
-            rl = O::Add(dl, Div255Lanes<O>(O::Mul(sl, al)));
-            rh = O::Add(dh, Div255Lanes<O>(O::Mul(sh, ah)));
+        V a = p16;
+        if constexpr (!kConstAlpha) a = Div255Lanes<O>(O::Mul(O::UpperLaneBroadcast(so), p16));
+        V r;
+        if constexpr (kAdd) {
+            // Each scaled channel is at most 255, so it fits its byte; the
+            // byte-wise saturating add clamps the sum at 255.
+            V inc = O::Or(Div255Lanes<O>(O::Mul(se, a)), O::Shl8(Div255Lanes<O>(O::Mul(so, a))));
+            r = O::AddSat8(dv, inc);
         } else {
-            rl = Div255Lanes<O>(O::Add(O::Mul(sl, al), O::Mul(dl, O::Sub(full, al))));
-            rh = Div255Lanes<O>(O::Add(O::Mul(sh, ah), O::Mul(dh, O::Sub(full, ah))));
+            V de = O::And(dv, evenBytes), dOdd = O::Shr8(dv), na = O::Sub(full, a);
+            V re = Div255Lanes<O>(O::Add(O::Mul(se, a), O::Mul(de, na)));
+            V ro = Div255Lanes<O>(O::Add(O::Mul(so, a), O::Mul(dOdd, na)));
+            r = O::Or(re, O::Shl8(ro));
         }
-        // The pack saturates added lanes at 255.
-        O::Store(d + i, O::Or(O::Pack(rl, rh), opaque));
+        O::Store(d + i, O::Or(r, opaque));
     }
     return i;
+}
+
+template <class O>
+int MixRowVector(std::uint32_t* d, const std::uint32_t* s, int n, const RowMix& m) {
+    auto pick = [&](auto add, auto constAlpha) {
+        return m.tint ? MixRowVectorAs<O, add.value, constAlpha.value, true>(d, s, n, m)
+                      : MixRowVectorAs<O, add.value, constAlpha.value, false>(d, s, n, m);
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    if (m.add) return m.constAlpha ? pick(Yes {}, Yes {}) : pick(Yes {}, No {});
+    return m.constAlpha ? pick(No {}, Yes {}) : pick(No {}, No {});
 }
 
 #undef VM_INLINE
