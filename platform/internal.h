@@ -117,6 +117,12 @@ void ResetBackBuffer();
 // Lets the tests hold the row kernels to the baseline width (on by default:
 // the widest the processor has).
 void SetWideKernels(bool allowed);
+// The row kernels, and a row put through a given one, so the tests can hold
+// each vector kernel to the pixel-by-pixel one.
+enum class RowKernel { Scalar, Sse2, Avx2, Avx512 };
+std::vector<RowKernel> AvailableRowKernels();  // those this processor runs, narrowest first
+void PutRowWith(RowKernel k, std::uint32_t* d, const std::uint32_t* s, int n, const BlendSpec& b,
+                bool opaqueSource);
 void ClearBackBuffer();
 // Copies a source rectangle (clipped to the picture, then to the screen).
 void BlitPixels(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int sx, int sy, int w, int h, int dx,

@@ -4,6 +4,7 @@
 #include "platform/internal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -42,7 +43,7 @@ std::vector<PendingBlit> pending;
 int pendingTop = kScreenH, pendingBottom = 0;  // rows the queue touches
 // Rows per band: the back buffer's and a full-width source's share of a
 // band (2 x 16 rows x 3.2 KB) stay well inside the core's L2 cache.
-constexpr int kBandRows = 16;
+constexpr int kBandRows = 4;
 // The queue is flushed at this length, so it never grows without bound
 // when nothing reads the back buffer.
 constexpr std::size_t kMaxPending = 4096;
@@ -112,14 +113,72 @@ inline std::uint32_t AddPixel(std::uint32_t d, std::uint32_t s, std::uint32_t a)
 int MixRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, const RowMix& m) {
     return MixRowVector<Sse2Ops>(d, s, n, m);
 }
+#endif
 
-bool HaveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2") != 0;
-    return have;
+bool Runs(RowKernel k) {
+    switch (k) {
+    case RowKernel::Scalar: return true;
+#if defined(VM_VECTOR_KERNELS)
+    case RowKernel::Sse2: return true;
+#if defined(VM_HAVE_AVX2_KERNEL)
+    case RowKernel::Avx2: {
+        static const bool have = __builtin_cpu_supports("avx2") != 0;
+        return have;
+    }
+#endif
+#if defined(VM_HAVE_AVX512_KERNEL)
+    case RowKernel::Avx512: {
+        static const bool have = __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+        return have;
+    }
+#endif
+#endif
+    default: return false;
+    }
 }
 
+RowKernel Widest() {
+    static const RowKernel widest = [] {
+        std::vector<RowKernel> all = AvailableRowKernels();
+        return all.back();
+    }();
+    return widest;
+}
+
+// The kernel rows go through: the widest the processor has unless the
+// tests hold it to another.
 bool wideKernels = true;
-#endif
+bool kernelForced = false;
+RowKernel forcedKernel = RowKernel::Scalar;
+
+RowKernel Chosen() {
+    if (kernelForced) return forcedKernel;
+    return wideKernels ? Widest() : (Runs(RowKernel::Sse2) ? RowKernel::Sse2 : RowKernel::Scalar);
+}
+
+// The rounding multipliers of RowMix::addScale, one per param. No formula
+// gives them for every param, so each is found once, near param * 2^15 / 255,
+// by checking all 256 channel values.
+int AddScaleFor(int param) {
+    static const std::array<int, 256> scales = [] {
+        auto exact = [](int a, int m) {
+            for (int c = 0; c < 256; ++c)
+                if (((c * m + 0x4000) >> 15) != Div255(c * a)) return false;
+            return true;
+        };
+        std::array<int, 256> t {};
+        for (int a = 0; a < 256; ++a) {
+            int guess = std::min((a * 32768 + 127) / 255, 32767);
+            int m = guess;
+            // Every param has one within a few steps of the guess.
+            for (int delta = 1; !exact(a, m); ++delta)
+                m = exact(a, guess - delta) ? guess - delta : guess + delta;
+            t[static_cast<std::size_t>(a)] = m;
+        }
+        return t;
+    }();
+    return scales[static_cast<std::size_t>(param)];
+}
 
 inline std::uint32_t TintPixel(std::uint32_t p, const RowMix& m) {
     std::uint32_t r = static_cast<std::uint32_t>(Div255(static_cast<int>((p >> 16) & 0xFF) * m.tintR));
@@ -132,14 +191,18 @@ inline std::uint32_t TintPixel(std::uint32_t p, const RowMix& m) {
 // registers, the same arithmetic pixel by pixel for the rest.
 void MixRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowMix& m) {
     int i = 0;
+    switch (Chosen()) {
 #if defined(VM_VECTOR_KERNELS)
+    case RowKernel::Sse2: i = MixRowSse2(d, s, n, m); break;
 #if defined(VM_HAVE_AVX2_KERNEL)
-    if (wideKernels && HaveAvx2())
-        i = MixRowAvx2(d, s, n, m);
-    else
+    case RowKernel::Avx2: i = MixRowAvx2(d, s, n, m); break;
 #endif
-        i = MixRowSse2(d, s, n, m);
+#if defined(VM_HAVE_AVX512_KERNEL)
+    case RowKernel::Avx512: i = MixRowAvx512(d, s, n, m); break;
 #endif
+#endif
+    default: break;
+    }
     for (; i < n; ++i) {
         std::uint32_t p = m.tint ? TintPixel(s[i], m) : s[i];
         std::uint32_t a = m.constAlpha ? static_cast<std::uint32_t>(m.param)
@@ -163,6 +226,7 @@ void PutRow(std::uint32_t* d, const std::uint32_t* s, int n, const BlendSpec& b,
         if (b.param <= 0) return;
         m.add = b.mode == 2;
         m.param = b.param;
+        if (m.add && m.constAlpha) m.addScale = AddScaleFor(m.param);
     } else if (opaqueSource && !m.tint) {
         std::memcpy(d, s, sizeof(std::uint32_t) * static_cast<std::size_t>(n));
         return;
@@ -172,12 +236,21 @@ void PutRow(std::uint32_t* d, const std::uint32_t* s, int n, const BlendSpec& b,
 
 }  // namespace
 
-void SetWideKernels(bool allowed) {
-#if defined(VM_VECTOR_KERNELS)
-    wideKernels = allowed;
-#else
-    (void)allowed;
-#endif
+void SetWideKernels(bool allowed) { wideKernels = allowed; }
+
+std::vector<RowKernel> AvailableRowKernels() {
+    std::vector<RowKernel> all;
+    for (RowKernel k : {RowKernel::Scalar, RowKernel::Sse2, RowKernel::Avx2, RowKernel::Avx512})
+        if (Runs(k)) all.push_back(k);
+    return all;
+}
+
+void PutRowWith(RowKernel k, std::uint32_t* d, const std::uint32_t* s, int n, const BlendSpec& b,
+                bool opaqueSource) {
+    kernelForced = true;
+    forcedKernel = k;
+    PutRow(d, s, n, b, opaqueSource);
+    kernelForced = false;
 }
 
 std::vector<std::uint32_t>& BackBuffer() { return Back(); }

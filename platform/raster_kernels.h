@@ -22,10 +22,16 @@ struct RowMix {
     bool constAlpha = false;
     bool tint = false;
     int tintR = 255, tintG = 255, tintB = 255;
+    // For an added opaque source: the multiplier M for which
+    // (c * M + 2^14) >> 15 is c * param / 255 rounded, for every c in 0..255
+    // (see AddScaleFor), so one rounding multiply scales a lane.
+    int addScale = 0;
 };
 
-// Picked at run time when the processor has AVX2; defined in raster_avx2.cpp.
+// Picked at run time when the processor has AVX2 (AVX-512BW); defined in
+// raster_avx2.cpp (raster_avx512.cpp).
 int MixRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, const struct RowMix& m);
+int MixRowAvx512(std::uint32_t* d, const std::uint32_t* s, int n, const struct RowMix& m);
 
 namespace {
 
@@ -38,9 +44,9 @@ namespace {
 struct Sse2Ops {
     using V = __m128i;
     static constexpr int kPixels = 4;
+    static constexpr bool kHasMulHrs = false;  // SSSE3
     static VM_INLINE V Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
     static VM_INLINE void Store(std::uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
-    static VM_INLINE V Zero() { return _mm_setzero_si128(); }
     static VM_INLINE V Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
     static VM_INLINE V Set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
     static VM_INLINE V Add(V a, V b) { return _mm_add_epi16(a, b); }
@@ -60,9 +66,10 @@ struct Sse2Ops {
 struct Avx2Ops {
     using V = __m256i;
     static constexpr int kPixels = 8;
+    static constexpr bool kHasMulHrs = true;
+    static VM_INLINE V MulHrs(V a, V b) { return _mm256_mulhrs_epi16(a, b); }
     static VM_INLINE V Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
     static VM_INLINE void Store(std::uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
-    static VM_INLINE V Zero() { return _mm256_setzero_si256(); }
     static VM_INLINE V Set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
     static VM_INLINE V Set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
     static VM_INLINE V Add(V a, V b) { return _mm256_add_epi16(a, b); }
@@ -76,6 +83,29 @@ struct Avx2Ops {
     static VM_INLINE V AddSat8(V a, V b) { return _mm256_adds_epu8(a, b); }
     static VM_INLINE V And(V a, V b) { return _mm256_and_si256(a, b); }
     static VM_INLINE V Or(V a, V b) { return _mm256_or_si256(a, b); }
+};
+#endif
+
+#if defined(__AVX512BW__)
+struct Avx512Ops {
+    using V = __m512i;
+    static constexpr int kPixels = 16;
+    static constexpr bool kHasMulHrs = true;
+    static VM_INLINE V MulHrs(V a, V b) { return _mm512_mulhrs_epi16(a, b); }
+    static VM_INLINE V Load(const std::uint32_t* p) { return _mm512_loadu_si512(p); }
+    static VM_INLINE void Store(std::uint32_t* p, V v) { _mm512_storeu_si512(p, v); }
+    static VM_INLINE V Set16(int v) { return _mm512_set1_epi16(static_cast<short>(v)); }
+    static VM_INLINE V Set32(std::uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
+    static VM_INLINE V Add(V a, V b) { return _mm512_add_epi16(a, b); }
+    static VM_INLINE V Sub(V a, V b) { return _mm512_sub_epi16(a, b); }
+    static VM_INLINE V Mul(V a, V b) { return _mm512_mullo_epi16(a, b); }
+    static VM_INLINE V Shr8(V a) { return _mm512_srli_epi16(a, 8); }
+    static VM_INLINE V MulHi(V a, V b) { return _mm512_mulhi_epu16(a, b); }
+    static VM_INLINE V Shl8(V a) { return _mm512_slli_epi16(a, 8); }
+    static VM_INLINE V UpperLaneBroadcast(V a) { return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(a, 0xF5), 0xF5); }
+    static VM_INLINE V AddSat8(V a, V b) { return _mm512_adds_epu8(a, b); }
+    static VM_INLINE V And(V a, V b) { return _mm512_and_si512(a, b); }
+    static VM_INLINE V Or(V a, V b) { return _mm512_or_si512(a, b); }
 };
 #endif
 
@@ -112,7 +142,15 @@ VM_INLINE int MixRowVectorAs(std::uint32_t* d, const std::uint32_t* s, int n, co
         if constexpr (kAdd) {
             // Each scaled channel is at most 255, so it fits its byte; the
             // byte-wise saturating add clamps the sum at 255.
-            V inc = O::Or(Div255Lanes<O>(O::Mul(se, a)), O::Shl8(Div255Lanes<O>(O::Mul(so, a))));
+            V inc;
+            if constexpr (kConstAlpha && O::kHasMulHrs) {
+                // The many full-screen light passes of a frame come here: one
+                // rounding multiply per lane instead of three operations.
+                const V scale = O::Set16(m.addScale);
+                inc = O::Or(O::MulHrs(se, scale), O::Shl8(O::MulHrs(so, scale)));
+            } else {
+                inc = O::Or(Div255Lanes<O>(O::Mul(se, a)), O::Shl8(Div255Lanes<O>(O::Mul(so, a))));
+            }
             r = O::AddSat8(dv, inc);
         } else {
             V de = O::And(dv, evenBytes), dOdd = O::Shr8(dv), na = O::Sub(full, a);
