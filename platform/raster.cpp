@@ -22,28 +22,30 @@ std::vector<std::uint32_t> shown;
 // a frame loop that starts with a clear is never.
 bool backOwedShown = false;
 
-// Picture draws wait here and are drawn in bands of rows: a frame stacks
-// many full-screen pictures (twenty additive passes of one light, say), and
-// drawing each over the whole screen in turn streams the 1.9 MB back buffer
-// and the source through the outer cache once per picture. Band by band,
-// every queued draw in order, the band of the back buffer and of the
-// sources stays in the core's own cache; each pixel still sees the same
-// draws in the same order, so the result is the same to the bit.
+// Picture draws and filled rectangles wait here and are drawn in bands of
+// rows: a frame stacks many full-screen layers (a clear, a backdrop, a
+// dimming rectangle, twenty additive passes of one light), and drawing each
+// over the whole screen in turn streams the 1.9 MB back buffer and the
+// source through the outer cache once per layer. Band by band, every queued
+// draw in order, the band of the back buffer and of the sources stays in
+// the core's own cache; each pixel still sees the same draws in the same
+// order, so the result is the same to the bit.
 struct PendingBlit {
-    const std::uint32_t* src;  // the picture's pixels
+    const std::uint32_t* src;  // the picture's pixels; null for a fill
     int srcPitch;
     int srcRowAtTop;           // source row of destination row y0
     int srcCol;                // source column of the first drawn destination column
     int x, n;                  // destination columns [x, x + n)
     int y0, y1;                // destination rows [y0, y1)
     bool mirror, opaqueSource;
+    std::uint32_t colour;      // of a fill
     BlendSpec blend;
 };
 std::vector<PendingBlit> pending;
-int pendingTop = kScreenH, pendingBottom = 0;  // rows the queue touches
 // Rows per band: the back buffer's and a full-width source's share of a
-// band (2 x 16 rows x 3.2 KB) stay well inside the core's L2 cache.
+// band (2 x 4 rows x 3.2 KB) fit the core's L1 data cache.
 constexpr int kBandRows = 4;
+constexpr int kBands = (kScreenH + kBandRows - 1) / kBandRows;
 // The queue is flushed at this length, so it never grows without bound
 // when nothing reads the back buffer.
 constexpr std::size_t kMaxPending = 4096;
@@ -58,18 +60,39 @@ std::vector<std::uint32_t>& Settled() {
     return back;
 }
 
-void DrawBlitRows(const PendingBlit& c, int from, int to);
+void DrawPendingRows(const PendingBlit& c, int from, int to);
+bool ClipFill(int x, int y, int w, int h, std::uint32_t colour, const BlendSpec& b, PendingBlit& out);
 
 void FlushPending() {
     if (pending.empty()) return;
     Settled();
-    for (int top = pendingTop; top < pendingBottom; top += kBandRows) {
-        int bottom = std::min(top + kBandRows, pendingBottom);
-        for (const PendingBlit& c : pending) DrawBlitRows(c, std::max(top, c.y0), std::min(bottom, c.y1));
+    // The queue's indices sorted by band, queue order kept within each band
+    // (a counting sort), so a band visits only the draws that reach it.
+    static std::vector<std::uint32_t> bandStart(kBands + 1), byBand;
+    std::fill(bandStart.begin(), bandStart.end(), 0u);
+    for (const PendingBlit& c : pending)
+        for (int band = c.y0 / kBandRows; band <= (c.y1 - 1) / kBandRows; ++band) ++bandStart[band + 1];
+    for (int band = 0; band < kBands; ++band) bandStart[band + 1] += bandStart[band];
+    byBand.resize(bandStart[kBands]);
+    std::vector<std::uint32_t> next(bandStart.begin(), bandStart.end() - 1);
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const PendingBlit& c = pending[i];
+        for (int band = c.y0 / kBandRows; band <= (c.y1 - 1) / kBandRows; ++band)
+            byBand[next[band]++] = static_cast<std::uint32_t>(i);
+    }
+    for (int band = 0; band < kBands; ++band) {
+        int top = band * kBandRows, bottom = top + kBandRows;
+        for (std::uint32_t k = bandStart[band]; k < bandStart[band + 1]; ++k) {
+            const PendingBlit& c = pending[byBand[k]];
+            DrawPendingRows(c, std::max(top, c.y0), std::min(bottom, c.y1));
+        }
     }
     pending.clear();
-    pendingTop = kScreenH;
-    pendingBottom = 0;
+}
+
+void Enqueue(const PendingBlit& c) {
+    if (pending.size() >= kMaxPending) FlushPending();
+    pending.push_back(c);
 }
 
 // The back buffer with every queued draw in it: what anything that reads it
@@ -190,16 +213,18 @@ inline std::uint32_t TintPixel(std::uint32_t p, const RowMix& m) {
 // One row through the kernel: the widest the processor has for whole
 // registers, the same arithmetic pixel by pixel for the rest.
 void MixRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowMix& m) {
+    // What a wide register leaves over goes through the narrower ones: a
+    // 30-pixel sprite row is 16 + 8 + 4 + 2 pixels, not 16 and 14 one by one.
     int i = 0;
     switch (Chosen()) {
 #if defined(VM_VECTOR_KERNELS)
-    case RowKernel::Sse2: i = MixRowSse2(d, s, n, m); break;
-#if defined(VM_HAVE_AVX2_KERNEL)
-    case RowKernel::Avx2: i = MixRowAvx2(d, s, n, m); break;
-#endif
 #if defined(VM_HAVE_AVX512_KERNEL)
-    case RowKernel::Avx512: i = MixRowAvx512(d, s, n, m); break;
+    case RowKernel::Avx512: i += MixRowAvx512(d + i, s + i, n - i, m); [[fallthrough]];
 #endif
+#if defined(VM_HAVE_AVX2_KERNEL)
+    case RowKernel::Avx2: i += MixRowAvx2(d + i, s + i, n - i, m); [[fallthrough]];
+#endif
+    case RowKernel::Sse2: i += MixRowSse2(d + i, s + i, n - i, m); break;
 #endif
     default: break;
     }
@@ -272,9 +297,11 @@ void ResetBackBuffer() {
 }
 
 void ClearBackBuffer() {
-    FlushPending();
+    FlushPending();  // draws queued onto the last frame land on it first
     backOwedShown = false;
-    std::fill(back.begin(), back.end(), 0xFF000000u);
+    PendingBlit c;
+    ClipFill(0, 0, kScreenW, kScreenH, 0, BlendSpec {}, c);
+    Enqueue(c);
 }
 
 namespace {
@@ -309,20 +336,49 @@ bool ClipBlit(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int sx
     return true;
 }
 
-// Destination rows [from, to) of a clipped picture draw.
-void DrawBlitRows(const PendingBlit& c, int from, int to) {
-    std::uint32_t reversed[kScreenW];
+// Destination rows [from, to) of a clipped picture draw or a fill.
+void DrawPendingRows(const PendingBlit& c, int from, int to) {
+    std::uint32_t row[kScreenW];
+    if (c.src == nullptr) {
+        if (c.blend.mode == 0) {
+            for (int y = from; y < to; ++y) {
+                std::uint32_t* d = back.data() + static_cast<std::size_t>(y) * kScreenW + c.x;
+                std::fill(d, d + c.n, c.colour);
+            }
+            return;
+        }
+        std::fill(row, row + c.n, c.colour);
+        for (int y = from; y < to; ++y)
+            PutRow(back.data() + static_cast<std::size_t>(y) * kScreenW + c.x, row, c.n, c.blend, true);
+        return;
+    }
     for (int y = from; y < to; ++y) {
         const std::uint32_t* s =
             c.src + static_cast<std::size_t>(c.srcRowAtTop + (y - c.y0)) * static_cast<std::size_t>(c.srcPitch);
         std::uint32_t* d = back.data() + static_cast<std::size_t>(y) * kScreenW + c.x;
         const std::uint32_t* rowSrc = s + c.srcCol;
         if (c.mirror) {
-            std::reverse_copy(s + c.srcCol - (c.n - 1), s + c.srcCol + 1, reversed);
-            rowSrc = reversed;
+            std::reverse_copy(s + c.srcCol - (c.n - 1), s + c.srcCol + 1, row);
+            rowSrc = row;
         }
         PutRow(d, rowSrc, c.n, c.blend, c.opaqueSource);
     }
+}
+
+// A rectangle clipped to the screen as a fill; false when none of it shows.
+bool ClipFill(int x, int y, int w, int h, std::uint32_t colour, const BlendSpec& b, PendingBlit& out) {
+    int x0 = std::max(x, 0), x1 = std::min(x + w, kScreenW);
+    int y0 = std::max(y, 0), y1 = std::min(y + h, kScreenH);
+    if (x0 >= x1 || y0 >= y1) return false;
+    out = PendingBlit {};
+    out.src = nullptr;
+    out.x = x0;
+    out.n = x1 - x0;
+    out.y0 = y0;
+    out.y1 = y1;
+    out.colour = colour | 0xFF000000u;
+    out.blend = b;
+    return true;
 }
 
 }  // namespace
@@ -332,36 +388,30 @@ void BlitPixels(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int 
     PendingBlit c;
     if (!ClipBlit(src, srcPitch, srcW, srcH, sx, sy, w, h, dx, dy, mirror, opaqueSource, b, c)) return;
     Back();
-    DrawBlitRows(c, c.y0, c.y1);
+    DrawPendingRows(c, c.y0, c.y1);
 }
 
 void QueueBlit(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int sx, int sy, int w, int h, int dx,
                int dy, bool mirror, bool opaqueSource, const BlendSpec& b) {
     PendingBlit c;
     if (!ClipBlit(src, srcPitch, srcW, srcH, sx, sy, w, h, dx, dy, mirror, opaqueSource, b, c)) return;
-    if (pending.size() >= kMaxPending) FlushPending();
-    pending.push_back(c);
-    pendingTop = std::min(pendingTop, c.y0);
-    pendingBottom = std::max(pendingBottom, c.y1);
+    Enqueue(c);
 }
 
 void FlushPendingDraws() { FlushPending(); }
 
 void FillRectangle(int x, int y, int w, int h, std::uint32_t colour, const BlendSpec& b) {
-    int x0 = std::max(x, 0), x1 = std::min(x + w, kScreenW);
-    int y0 = std::max(y, 0), y1 = std::min(y + h, kScreenH);
-    if (x0 >= x1 || y0 >= y1) return;
-    int n = x1 - x0;
-    std::uint32_t c = colour | 0xFF000000u;
-    if (b.mode == 0) {
-        for (int yy = y0; yy < y1; ++yy) std::fill(Row(yy) + x0, Row(yy) + x1, c);
-        return;
-    }
-    std::vector<std::uint32_t> src(static_cast<std::size_t>(n), c);
-    for (int yy = y0; yy < y1; ++yy) PutRow(Row(yy) + x0, src.data(), n, b, true);
+    PendingBlit c;
+    if (ClipFill(x, y, w, h, colour, b, c)) Enqueue(c);
 }
 
-void PlotPixel(int x, int y, std::uint32_t colour, const BlendSpec& b) { FillRectangle(x, y, 1, 1, colour, b); }
+// Lines and outlines come pixel by pixel: straight in, not through the queue.
+void PlotPixel(int x, int y, std::uint32_t colour, const BlendSpec& b) {
+    PendingBlit c;
+    if (!ClipFill(x, y, 1, 1, colour, b, c)) return;
+    Back();
+    DrawPendingRows(c, c.y0, c.y1);
+}
 
 void BlitMask(const std::uint8_t* mask, int w, int h, int dx, int dy, std::uint32_t colour, const BlendSpec& b) {
     std::uint32_t c = colour | 0xFF000000u;
