@@ -338,20 +338,21 @@ bool ClipBlit(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int sx
 
 // Destination rows [from, to) of a clipped picture draw or a fill.
 void DrawPendingRows(const PendingBlit& c, int from, int to) {
-    std::uint32_t row[kScreenW];
     if (c.src == nullptr) {
-        if (c.blend.mode == 0) {
-            for (int y = from; y < to; ++y) {
-                std::uint32_t* d = back.data() + static_cast<std::size_t>(y) * kScreenW + c.x;
-                std::fill(d, d + c.n, c.colour);
-            }
-            return;
+        // A fill is a picture draw from a row of its colour, kept while the
+        // colour stays (a frame's fills are mostly the one black), so a band
+        // costs no refill; opaque, a row copy is the widest store there is.
+        static std::uint32_t colourRow[kScreenW];
+        static std::uint32_t rowColour = 0;  // never a fill's colour: those are opaque
+        if (rowColour != c.colour) {
+            std::fill(colourRow, colourRow + kScreenW, c.colour);
+            rowColour = c.colour;
         }
-        std::fill(row, row + c.n, c.colour);
         for (int y = from; y < to; ++y)
-            PutRow(back.data() + static_cast<std::size_t>(y) * kScreenW + c.x, row, c.n, c.blend, true);
+            PutRow(back.data() + static_cast<std::size_t>(y) * kScreenW + c.x, colourRow, c.n, c.blend, true);
         return;
     }
+    std::uint32_t row[kScreenW];
     for (int y = from; y < to; ++y) {
         const std::uint32_t* s =
             c.src + static_cast<std::size_t>(c.srcRowAtTop + (y - c.y0)) * static_cast<std::size_t>(c.srcPitch);

@@ -117,7 +117,7 @@ protected:
     fixtures::TempDir dir_;
 };
 
-// Pictures, rectangles and text keep their order on every pixel whether a
+// Pictures, rectangles and lines keep their order on every pixel whether a
 // draw waits in the queue or goes straight into the back buffer.
 TEST_F(QueuedDraws, KeepTheirOrderWithImmediateDraws) {
     int red = Solid("red.png", 100, 100, 0xFF0000FFu), blue = Solid("blue.png", 100, 100, 0x0000FFFFu);
@@ -126,6 +126,10 @@ TEST_F(QueuedDraws, KeepTheirOrderWithImmediateDraws) {
     DrawImage(0, 0, red, 0);
     DrawRectangle(50, 0, 150, 50, MakeColorCode(0, 255, 0), 1);  // over the red
     DrawImage(50, 25, blue, 0);                                   // over both
+    DrawLineSegment(150, 60, 199, 60, MakeColorCode(255, 255, 255), 1);  // straight in, not queued
+    DrawRectangle(160, 50, 170, 70, MakeColorCode(0, 0, 255), 1);         // over the line
+    SetBlendingMode(1, 128);
+    DrawRectangle(180, 50, 190, 70, MakeColorCode(0, 0, 0), 1);  // halves the line
     SetBlendingMode(2, 255);
     DrawImage(0, 0, red, 0);  // adds red everywhere it lies
     struct Probe {
@@ -138,6 +142,9 @@ TEST_F(QueuedDraws, KeepTheirOrderWithImmediateDraws) {
         {60, 30, 0xFF00FFFFu},  // blue over green, red added
         {120, 10, 0x00FF00FFu}, // green beyond the second red
         {120, 30, 0x0000FFFFu}, // blue beyond it
+        {155, 60, 0xFFFFFFFFu}, // the line
+        {165, 60, 0x0000FFFFu}, // the blue rectangle over it
+        {185, 60, 0x7F7F7FFFu}, // the line under black at 128/255
     };
     for (const Probe& p : probes) EXPECT_EQ(HeadlessPixel(p.x, p.y), p.want) << p.x << "," << p.y;
 }
