@@ -60,6 +60,7 @@ struct Sse2Ops {
     static VM_INLINE V AddSat8(V a, V b) { return _mm_adds_epu8(a, b); }
     static VM_INLINE V And(V a, V b) { return _mm_and_si128(a, b); }
     static VM_INLINE V Or(V a, V b) { return _mm_or_si128(a, b); }
+    static VM_INLINE V Or3(V a, V b, V c) { return Or(Or(a, b), c); }
 };
 
 #if defined(__AVX2__)
@@ -83,6 +84,7 @@ struct Avx2Ops {
     static VM_INLINE V AddSat8(V a, V b) { return _mm256_adds_epu8(a, b); }
     static VM_INLINE V And(V a, V b) { return _mm256_and_si256(a, b); }
     static VM_INLINE V Or(V a, V b) { return _mm256_or_si256(a, b); }
+    static VM_INLINE V Or3(V a, V b, V c) { return Or(Or(a, b), c); }
 };
 #endif
 
@@ -106,6 +108,8 @@ struct Avx512Ops {
     static VM_INLINE V AddSat8(V a, V b) { return _mm512_adds_epu8(a, b); }
     static VM_INLINE V And(V a, V b) { return _mm512_and_si512(a, b); }
     static VM_INLINE V Or(V a, V b) { return _mm512_or_si512(a, b); }
+    // a | b | c in one instruction (truth table 0xFE).
+    static VM_INLINE V Or3(V a, V b, V c) { return _mm512_ternarylogic_epi32(a, b, c, 0xFE); }
 };
 #endif
 
@@ -138,27 +142,28 @@ VM_INLINE int MixRowVectorAs(std::uint32_t* d, const std::uint32_t* s, int n, co
         }
         V a = p16;
         if constexpr (!kConstAlpha) a = Div255Lanes<O>(O::Mul(O::UpperLaneBroadcast(so), p16));
-        V r;
         if constexpr (kAdd) {
             // Each scaled channel is at most 255, so it fits its byte; the
-            // byte-wise saturating add clamps the sum at 255.
-            V inc;
+            // byte-wise saturating add clamps the sum at 255. The increment's
+            // alpha byte is set to 255, so the sum's is too.
+            V incEven, incOdd;
             if constexpr (kConstAlpha && O::kHasMulHrs) {
                 // The many full-screen light passes of a frame come here: one
                 // rounding multiply per lane instead of three operations.
                 const V scale = O::Set16(m.addScale);
-                inc = O::Or(O::MulHrs(se, scale), O::Shl8(O::MulHrs(so, scale)));
+                incEven = O::MulHrs(se, scale);
+                incOdd = O::MulHrs(so, scale);
             } else {
-                inc = O::Or(Div255Lanes<O>(O::Mul(se, a)), O::Shl8(Div255Lanes<O>(O::Mul(so, a))));
+                incEven = Div255Lanes<O>(O::Mul(se, a));
+                incOdd = Div255Lanes<O>(O::Mul(so, a));
             }
-            r = O::AddSat8(dv, inc);
+            O::Store(d + i, O::AddSat8(dv, O::Or3(incEven, O::Shl8(incOdd), opaque)));
         } else {
             V de = O::And(dv, evenBytes), dOdd = O::Shr8(dv), na = O::Sub(full, a);
             V re = Div255Lanes<O>(O::Add(O::Mul(se, a), O::Mul(de, na)));
             V ro = Div255Lanes<O>(O::Add(O::Mul(so, a), O::Mul(dOdd, na)));
-            r = O::Or(re, O::Shl8(ro));
+            O::Store(d + i, O::Or3(re, O::Shl8(ro), opaque));
         }
-        O::Store(d + i, O::Or(r, opaque));
     }
     return i;
 }
