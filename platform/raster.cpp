@@ -453,8 +453,15 @@ void BlitTransformed(const std::uint32_t* src, int srcW, int srcH, double cx, do
         int first = -1, last = -1;
         for (int x = x0; x < x1; ++x) {
             double px = x + 0.5 - cx;
-            double u = (c * px + s * py) / scale + srcW / 2.0;
-            double v = (-s * px + c * py) / scale + srcH / 2.0;
+            double u = c * px + s * py, v = -s * px + c * py;
+            // Dividing by 1 changes no bit, and most turned sprites are drawn
+            // at their own size: two divisions a pixel saved.
+            if (scale != 1.0) {
+                u /= scale;
+                v /= scale;
+            }
+            u += srcW / 2.0;
+            v += srcH / 2.0;
             std::uint32_t p = 0;
             if (u >= 0.0 && v >= 0.0 && u < srcW && v < srcH) {
                 int iu = static_cast<int>(u), iv = static_cast<int>(v);
