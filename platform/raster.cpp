@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "platform/raster_kernels.h"
 
@@ -338,18 +339,36 @@ bool ClipBlit(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int sx
 
 // Destination rows [from, to) of a clipped picture draw or a fill.
 void DrawPendingRows(const PendingBlit& c, int from, int to) {
+    // Full-width rows lie end to end in the back buffer, and in a full-width
+    // picture, so such rows go to the kernel as one run: the per-call set-up
+    // is paid once a band instead of once a row.
+    std::uint32_t* top = back.data() + static_cast<std::size_t>(from) * kScreenW + c.x;
     if (c.src == nullptr) {
-        // A fill is a picture draw from a row of its colour, kept while the
+        // A fill is a picture draw from rows of its colour, kept while the
         // colour stays (a frame's fills are mostly the one black), so a band
         // costs no refill; opaque, a row copy is the widest store there is.
-        static std::uint32_t colourRow[kScreenW];
+        static std::uint32_t colourRows[kBandRows * kScreenW];
         static std::uint32_t rowColour = 0;  // never a fill's colour: those are opaque
         if (rowColour != c.colour) {
-            std::fill(colourRow, colourRow + kScreenW, c.colour);
+            std::fill(std::begin(colourRows), std::end(colourRows), c.colour);
             rowColour = c.colour;
         }
+        if (c.n == kScreenW) {
+            for (int y = from; y < to; y += kBandRows) {
+                int rows = std::min(kBandRows, to - y);
+                PutRow(back.data() + static_cast<std::size_t>(y) * kScreenW, colourRows, rows * kScreenW, c.blend,
+                       true);
+            }
+            return;
+        }
         for (int y = from; y < to; ++y)
-            PutRow(back.data() + static_cast<std::size_t>(y) * kScreenW + c.x, colourRow, c.n, c.blend, true);
+            PutRow(back.data() + static_cast<std::size_t>(y) * kScreenW + c.x, colourRows, c.n, c.blend, true);
+        return;
+    }
+    if (c.n == kScreenW && c.srcPitch == kScreenW && !c.mirror) {
+        const std::uint32_t* s =
+            c.src + static_cast<std::size_t>(c.srcRowAtTop + (from - c.y0)) * kScreenW + c.srcCol;
+        PutRow(top, s, (to - from) * kScreenW, c.blend, c.opaqueSource);
         return;
     }
     std::uint32_t row[kScreenW];

@@ -149,6 +149,56 @@ TEST_F(QueuedDraws, KeepTheirOrderWithImmediateDraws) {
     for (const Probe& p : probes) EXPECT_EQ(HeadlessPixel(p.x, p.y), p.want) << p.x << "," << p.y;
 }
 
+// Full-screen layers go to the kernels a band at a time; the screen must be
+// what drawing them row by row with the pixel-by-pixel kernel gives.
+TEST_F(QueuedDraws, FullScreenLayersMatchRowByRowDrawing) {
+    constexpr int kW = 800, kH = 600;
+    std::mt19937 rng(777);
+    std::vector<std::uint32_t> rgba(static_cast<std::size_t>(kW) * kH);
+    for (std::uint32_t& p : rgba) p = rng() | 0xFFu;
+    std::string path = dir_.Path("noise.png");
+    fixtures::WritePng(path, kW, kH, rgba, fixtures::PngKind::Rgb);
+    int noise = LoadImageFile(path.c_str(), 0);
+    ASSERT_GT(noise, 0);
+
+    ClearDrawTarget();
+    SetBlendingMode(0, 0);
+    DrawImage(0, 0, noise, 0);
+    SetBlendingMode(1, 100);
+    DrawRectangle(0, 0, kW, kH, MakeColorCode(10, 20, 30), 1);
+    SetBlendingMode(2, 37);
+    DrawImage(0, 0, noise, 0);
+    DrawImage(-3, 5, noise, 0);  // narrower than the screen once clipped: row by row
+
+    // The same layers, one row at a time through the reference kernel.
+    std::vector<std::uint32_t> argb(rgba.size()), want(rgba.size());
+    for (std::size_t i = 0; i < rgba.size(); ++i) argb[i] = 0xFF000000u | (rgba[i] >> 8);
+    want = argb;
+    BlendSpec dim, light;
+    dim.mode = 1;
+    dim.param = 100;
+    light.mode = 2;
+    light.param = 37;
+    std::vector<std::uint32_t> grey(kW, 0xFF0A141Eu);
+    for (int y = 0; y < kH; ++y) {
+        std::uint32_t* row = want.data() + static_cast<std::size_t>(y) * kW;
+        vmplat::PutRowWith(RowKernel::Scalar, row, grey.data(), kW, dim, true);
+        vmplat::PutRowWith(RowKernel::Scalar, row, argb.data() + static_cast<std::size_t>(y) * kW, kW, light, true);
+        if (y >= 5)
+            vmplat::PutRowWith(RowKernel::Scalar, row, argb.data() + static_cast<std::size_t>(y - 5) * kW + 3, kW - 3,
+                               light, true);
+    }
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            std::uint32_t w = want[static_cast<std::size_t>(y) * kW + x];
+            if (HeadlessPixel(x, y) != ((w << 8) | 0xFFu) && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " got " << std::hex << HeadlessPixel(x, y) << " want "
+                              << ((w << 8) | 0xFFu);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 // A picture deleted, or the kit reset, right after its draws were queued:
 // the draws still land, and nothing reads the freed pixels (the sanitizer
 // build checks the latter).
