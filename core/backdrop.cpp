@@ -112,16 +112,15 @@ void Spin(BackdropSprite& s, bool everyFrame) {
 }  // namespace
 
 void SpawnBackdropSprite(int kind, int x, int y, int flag) {
-    for (BackdropSprite& s : backdropSprites) {
-        if (s.active != 0) continue;
-        s.kind = kind;
-        s.x = x;
-        s.y = y;
-        s.active = 1;
-        s.angle = 1;
-        s.flag = static_cast<std::uint8_t>(flag);
-        return;
-    }
+    BackdropSprite* free = LowestFreeSlot(backdropSprites);
+    if (free == nullptr) return;
+    BackdropSprite& s = *free;
+    s.kind = kind;
+    s.x = x;
+    s.y = y;
+    s.active = 1;
+    s.angle = 1;
+    s.flag = static_cast<std::uint8_t>(flag);
 }
 
 void PlaceBackdropSprites() {

@@ -131,13 +131,7 @@ void UpdateShotPieces(Burst& b) {
 }  // namespace
 
 void SpawnBurst(int kind, int x, int y, int param, int sourceCode) {
-    Burst* slot = nullptr;
-    for (auto& b : bursts) {
-        if (b.active == 0) {
-            slot = &b;
-            break;
-        }
-    }
+    Burst* slot = LowestFreeSlot(bursts);
     if (slot == nullptr) return;
     Burst& b = *slot;
     b.kind = kind;

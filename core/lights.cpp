@@ -82,10 +82,9 @@ void DrawDecorationPicture(int code, int sx, int sy) {
 }
 
 void SpawnLight(int code, int x, int y) {
-    int slot = 0;
-    while (slot < MAX_LIGHTS && lights[slot].active != 0) ++slot;
-    if (slot == MAX_LIGHTS) return;
-    Light& light = lights[slot];
+    Light* free = LowestFreeSlot(lights);
+    if (free == nullptr) return;
+    Light& light = *free;
     light.code = code;
     light.x = x;
     light.y = y;

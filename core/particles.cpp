@@ -13,10 +13,9 @@ bool OneScreenHigh() { return sizeType == 1 || sizeType == 2; }
 void SpawnParticle(int mode) {
     // A stage one screen high keeps to half the pool.
     const int limit = OneScreenHigh() ? MAX_PARTICLES / 2 : MAX_PARTICLES;
-    int slot = 0;
-    while (slot < limit && particles[slot].active != 0) ++slot;
-    if (slot == limit) return;
-    Particle& p = particles[slot];
+    Particle* free = LowestFreeSlot(particles, limit);
+    if (free == nullptr) return;
+    Particle& p = *free;
     const int r = GetRandomUpTo(100);
     p.kind = r < 20 ? 0 : r < 50 ? 1 : 2;
     p.active = 1;

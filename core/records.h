@@ -199,6 +199,17 @@ struct StageObject {
     std::int32_t boxLeft, boxRight, boxTop, boxBottom;
     std::int16_t breakGroup;
 };
+// Every pool spawns into its lowest free slot and drops the spawn when full.
+// `limit` lets a pool keep to its first slots (the particles of a stage one
+// screen high).
+template <typename Record, int N>
+Record* LowestFreeSlot(Record (&pool)[N], int limit = N) {
+    for (int i = 0; i < limit && i < N; ++i) {
+        if (pool[i].active == 0) return &pool[i];
+    }
+    return nullptr;
+}
+
 constexpr int MAX_STAGE_OBJECTS = 2000;
 extern StageObject stageObjects[MAX_STAGE_OBJECTS];
 extern std::int32_t stageObjectCount;

@@ -249,11 +249,10 @@ void DrawTileRegion(int fileNumber, int dx, int dy, int srcX, int srcY, int w, i
 }
 
 void SpawnStageObject(int code, int x, int y) {
-    int slot = 0;
-    while (slot < MAX_STAGE_OBJECTS && stageObjects[slot].active != 0) ++slot;
-    if (slot == MAX_STAGE_OBJECTS) return;
+    StageObject* free = LowestFreeSlot(stageObjects);
+    if (free == nullptr) return;
 
-    StageObject& o = stageObjects[slot];
+    StageObject& o = *free;
     o.code = code;
     o.x = x;
     o.y = y;
