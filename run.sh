@@ -10,11 +10,11 @@ cmake -S "$HERE" -B "$HERE/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/d
 cmake --build "$HERE/build" -j "$(nproc)" --target vellamore gendata
 
 if [ -e gsx/check4.jpg ] || [ -e gsx.akn ]; then
-  exec "$HERE/build/core/vellamore"
+  exec "$HERE/build/game/vellamore"
 fi
 PLAY="$HERE/build/play"
 # Regenerated every time (it takes a moment) so that it follows the
 # generator; the settings, progress and user stages kept there stay.
 "$HERE/build/tools/gendata/gendata" "$PLAY"
 cd "$PLAY"
-exec "$HERE/build/core/vellamore"
+exec "$HERE/build/game/vellamore"

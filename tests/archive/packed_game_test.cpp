@@ -12,7 +12,7 @@
 
 #include "archive/archive.h"
 #include "core/assets.h"
-#include "core/game_main.h"
+#include "game/game_main.h"
 #include "core/records.h"
 #include "core/stage_builder.h"
 #include "pack.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/assets.h"
-#include "core/frame_loop.h"
+#include "core/play_clock.h"
 #include "core/input.h"
 #include "core/number_drawing.h"
 #include "core/records.h"

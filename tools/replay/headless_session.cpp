@@ -1,6 +1,6 @@
 #include "tools/replay/headless_session.h"
 
-#include "core/game_main.h"
+#include "game/game_main.h"
 #include "core/records.h"
 #include "platform/platform.h"
 

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "core/game_main.h"
+#include "game/game_main.h"
 #include "core/records.h"
 #include "platform/headless.h"
 #include "platform/platform.h"

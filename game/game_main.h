@@ -3,6 +3,11 @@
 // then drives the same start-up and frame pass itself.
 #pragma once
 
+#include <cstdint>
+
+// The window caption, in Shift-JIS.
+extern const char WINDOW_CAPTION[];
+
 // The start-up sequence, up to the first frame. 0, or -1 when the kit could
 // not start (the program then ends with -1).
 int GameStartup();
@@ -13,3 +18,11 @@ int GameFrame();
 void GameShutdown();
 // Start-up, the frame loop until it ends, shutdown. Returns the exit code.
 int GameMain();
+
+// A state's handler, run once a frame with this frame's pad value.
+using StateHandler = void (*)(std::uint32_t frameBits);
+// The handler of a game state, or nullptr for a state without one (its
+// frames stay black).
+StateHandler HandlerOf(int state);
+// Runs the handler of the current game state with this frame's pad value.
+void RunStateHandler(unsigned int frameBits);

@@ -1,19 +1,12 @@
-#include "core/game_main.h"
+#include "game/game_main.h"
 
 #include "archive/archive.h"
 #include "core/assets.h"
-#include "core/frame_loop.h"
 #include "core/input.h"
-#include "core/opening.h"
-#include "core/play_frame.h"
+#include "core/play_clock.h"
 #include "core/records.h"
 #include "core/save_files.h"
-#include "core/stage_intro.h"
-#include "core/stage_talk.h"
-#include "core/story_screens.h"
-#include "core/title.h"
 #include "platform/platform.h"
-#include "screens/error_screens.h"
 
 // "ヴェラモア　～Vellamore～   ver1.5.2"
 const char WINDOW_CAPTION[] =
@@ -67,50 +60,6 @@ int GameStartup() {
 
     if (ProcessMessage() != 0) loopEnded = true;
     return 0;
-}
-
-void RunStateHandler(unsigned int frameBits) {
-    switch (gameState) {
-    case Logo: LogoScreen(frameBits); break;
-    case TitleMusic: TitleMusicStep(); break;
-    case Title: TitleScreen(frameBits); break;
-    case Opening: OpeningScene(frameBits); break;
-    case CampaignPlay: PlayFrame(frameBits); break;
-    case StageTalkState: StageTalk(frameBits); break;
-    case SingleStagePlay: PlayFrame(frameBits); break;
-    case TalkOrPlay: ChooseTalkOrPlay(); break;
-    case StageIntro: StageIntroCard(frameBits); break;
-    case GameOver: GameOverScreen(frameBits); break;
-    case VersionError: VersionErrorScreen(frameBits); break;
-    case FileError: FileErrorScreen(frameBits); break;
-    default: break;  // no handler: a black frame
-    }
-}
-
-void AdvancePlayClock() {
-    if (gameState != CampaignPlay && gameState != SingleStagePlay) return;
-    if (stateInitialised == 0) return;
-    if (++playFrame < 60) return;
-    playFrame = 0;
-    // A second that ends while paused or while the player is not in play is lost.
-    if ((player.state != Normal && player.state != Attacking) || paused != 0) return;
-    const int t = timeLeft;
-    if (t > 0) {
-        if (++elapsedSeconds >= 60) {
-            elapsedSeconds = 0;
-            if (++elapsedMinutes >= 60) {
-                elapsedMinutes = 0;
-                ++elapsedHours;
-            }
-        }
-    }
-    timeLeft = static_cast<std::int16_t>(t - 1);
-    if (timeLeft == -1) {
-        timeLeft = 0;
-        PlaySe(9);
-        player.state = Dying;
-        player.fadeCounter = 0;
-    }
 }
 
 int GameFrame() {
