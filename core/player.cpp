@@ -3,6 +3,7 @@
 #include "core/assets.h"
 #include "core/attacks.h"
 #include "core/bursts.h"
+#include "core/enemies/enemy_common.h"
 #include "core/pause_menu.h"
 #include "core/records.h"
 #include "core/stage_objects.h"
@@ -182,11 +183,7 @@ void DefeatEnemiesOnBrick(const StageObject& brick) {
     const int bottom = brick.y + brick.boxBottom;
     for (Enemy& e : enemies) {
         if (e.state != EnemyActive || e.kind >= KeyPickup) continue;
-        if (e.x + 2 < right && left < e.x + 18 && e.y + 22 < bottom && top < e.y + 38) {
-            e.state = EnemyDefeated;
-            e.animCounter = 0;
-            e.timer = 0;
-        }
+        if (e.x + 2 < right && left < e.x + 18 && e.y + 22 < bottom && top < e.y + 38) DefeatEnemy(e);
     }
 }
 
