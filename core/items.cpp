@@ -1,7 +1,7 @@
 // Items and the key: stage objects without a collision box that the player
 // takes by touching them.
 #include "core/assets.h"
-#include "core/effects.h"
+#include "core/effects/effects.h"
 #include "core/stage_objects.h"
 #include "platform/platform.h"
 

@@ -1,7 +1,7 @@
 #include "core/stage_builder.h"
 
 #include "core/assets.h"
-#include "core/enemies.h"
+#include "core/enemies/enemies.h"
 #include "core/lights.h"
 #include "core/stage_objects.h"
 #include "platform/platform.h"

@@ -1,4 +1,4 @@
-#include "core/effects.h"
+#include "core/effects/effects.h"
 
 // Effects come later: until then nothing is spawned or drawn.
 void SpawnEffect(int, int, int, int, int) {}

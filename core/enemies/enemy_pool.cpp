@@ -1,4 +1,4 @@
-#include "core/enemies.h"
+#include "core/enemies/enemies.h"
 
 // Enemies come later: until then a stage's enemy cells spawn nothing.
 void SpawnEnemy(int, int, int) {}
