@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "core/assets.h"
+#include "core/effects/effects.h"
 #include "core/play_frame.h"
 #include "core/records.h"
 #include "core/stage_builder.h"
+#include "platform/internal.h"
+#include "tests/play/play_support.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -75,5 +78,74 @@ void BM_PlayFrame(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A one-screen dark stage of the fifth world built to fill the pools: four
+// floors of enemies of every family that moves on screen, lamps along the
+// walls, and the effect pool topped up to all 60 slots before every frame.
+StageImage FullPoolsStage() {
+    StageImage image(1, 999, 1, 5);
+    image.Row(29, 0, 40, 26).Column(0, 0, 29, 26).Column(39, 0, 29, 26);
+    for (int floor : {8, 15, 22}) image.Row(floor, 1, 38, 26);
+    image.Put(2, 27, HeroineStart);
+    const int kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 23, 24, 25, 26, 27, 28};
+    int n = 0;
+    for (int row : {7, 14, 21, 28}) {
+        for (int col = 4; col <= 36; col += 3) {
+            if (n == MAX_ENEMIES) break;
+            image.Put(col, row - (kinds[n % 24] == 11 || kinds[n % 24] == 12 || kinds[n % 24] >= 27 ? 2 : 0),
+                      100 + kinds[n % 24]);
+            ++n;
+        }
+    }
+    for (int row = 2; row < 28; row += 4) image.Put(1, row, FirstLightCode).Put(38, row, FirstLightCode);
+    return image;
+}
+
+void TopUpEffects() {
+    static const int kinds[] = {EnemyBullet, AimedBullet, EnemyWave, EnemyStrike, Explosion, SwingFlash,
+                                DeathGhost, HitBurst, NeedleShot, Character4Shot};
+    int k = 0;
+    for (int i = 0; i < MAX_EFFECTS; ++i) {
+        if (effects[i].active != 0) continue;
+        SpawnEffect(kinds[k % 10], k & 1, 100 + 60 * (k % 10), 100 + 40 * (k / 10 % 10), 0);
+        ++k;
+    }
+}
+
+// Arg: 1 with the widest row kernels the processor has, 0 with the baseline.
+void BM_PlayFrameFullPools(benchmark::State& state) {
+    vmplat::SetWideKernels(state.range(0) != 0);
+    TestGame game(StageSetup());
+    if (game.Start() != 0) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    InstallStage(game, 41, FullPoolsStage());
+    LoadWorldGraphics(5);
+    BeginPlay(game, 41);
+    player.untouchable = 1;  // the player must live through every frame measured
+    for (auto _ : state) {
+        timeLeft = 999;
+        player.untouchable = 1;
+        TopUpEffects();
+        game.Step(0);
+    }
+    vmplat::SetWideKernels(true);
+    int liveEnemies = 0;
+    for (const Enemy& e : enemies) liveEnemies += e.state != EnemyFree;
+    int liveEffects = 0;
+    for (const Effect& e : effects) liveEffects += e.active != 0;
+    if (gameState != CampaignPlay || player.state == Dying) state.SkipWithError("play ended");
+    state.counters["enemies"] = liveEnemies;
+    state.counters["effects"] = liveEffects;
+    state.counters["lights"] = lightCount;
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlayFrameFullPools)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
