@@ -2,6 +2,7 @@
 // enemies: the hit boxes, the defeat, and the turning tables of the circlers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/records.h"
@@ -16,5 +17,5 @@ const EnemyHitBox* EnemyHitBoxOf(int kind);
 bool DefeatEnemy(Enemy& enemy);
 
 // 1000 sin(d) and 1000 cos(d) for whole degrees d, rounded to nearest.
-extern const std::int16_t sinTable[360];
-extern const std::int16_t cosTable[360];
+extern const std::array<std::int16_t, 360> sinTable;
+extern const std::array<std::int16_t, 360> cosTable;

@@ -2,6 +2,8 @@
 // families and the attacks share.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/enemies/enemy_common.h"
 
 namespace {
@@ -47,6 +49,11 @@ TEST(TurningTables, WholeDegreesRoundedToNearest) {
     for (auto [d, v] : sines) EXPECT_EQ(sinTable[d], v) << d;
     const std::pair<int, int> cosines[] = {{0, 1000}, {60, 500}, {90, 0}, {120, -500}, {180, -1000}, {300, 500}};
     for (auto [d, v] : cosines) EXPECT_EQ(cosTable[d], v) << d;
+    const double pi = std::acos(-1.0);
+    for (int d = 0; d < 360; ++d) {
+        EXPECT_EQ(sinTable[d], std::lround(1000.0 * std::sin(d * pi / 180.0))) << d;
+        EXPECT_EQ(cosTable[d], std::lround(1000.0 * std::cos(d * pi / 180.0))) << d;
+    }
 }
 
 }  // namespace
