@@ -6,6 +6,7 @@
 #include "platform/internal.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -369,5 +370,51 @@ TEST_F(AudioFilesTest, WavOfAnUnknownOrInconsistentEncodingIsRefused) {
         EXPECT_FALSE(vmplat::DecodeSoundFile(path.c_str(), pcm));
         EXPECT_EQ(LoadSoundFile(path.c_str(), 1, -1), -1);
         EXPECT_EQ(PlayMusicFile(path.c_str(), MUSIC_LOOP), -1);
+    }
+}
+
+TEST_F(AudioFilesTest, CompressedWavDecodesToItsTone) {
+    // ADPCM and GSM as a sound library writes them: lossy, in whole blocks,
+    // so the last block may carry some silence after the tone.
+    const std::vector<float> src = fixtures::SineFrames(44100, {300, 300}, 300, 0.5f);
+    const std::size_t frames = src.size() / 2;
+    struct Case {
+        const char* name;
+        int format, channels;
+    };
+    const Case cases[] = {
+        {"IMA ADPCM", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2},
+        {"MS ADPCM", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 2},
+        {"GSM 6.10", SF_FORMAT_WAV | SF_FORMAT_GSM610, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir_.Path("packed.wav");
+        SF_INFO info {};
+        info.samplerate = 44100;
+        info.channels = c.channels;
+        info.format = c.format;
+        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+        std::vector<float> in(frames * static_cast<std::size_t>(c.channels));
+        for (std::size_t i = 0; i < frames; ++i)
+            for (int ch = 0; ch < c.channels; ++ch) in[i * c.channels + ch] = src[2 * i];
+        ASSERT_EQ(sf_writef_float(f, in.data(), static_cast<sf_count_t>(frames)), static_cast<sf_count_t>(frames));
+        sf_close(f);
+
+        std::vector<float> pcm;
+        ASSERT_TRUE(vmplat::DecodeSoundFile(path.c_str(), pcm));
+        ASSERT_GE(pcm.size() / 2, frames);
+        EXPECT_LE(pcm.size() / 2, frames + 4096);
+        // Close to the tone once the coder has settled; noise would be far off.
+        double err = 0, sig = 0;
+        for (std::size_t i = 1000; i < frames; ++i)
+            for (int ch = 0; ch < 2; ++ch) {
+                double d = pcm[2 * i + ch] - src[2 * i];
+                err += d * d;
+                sig += double {src[2 * i]} * src[2 * i];
+            }
+        EXPECT_LT(err, 0.01 * sig);
+        EXPECT_NEAR(Frequency(pcm, 1, 0.05, 0.25), 300, 6);
     }
 }

@@ -16,6 +16,18 @@
 #include <map>
 #include <stdexcept>
 
+// The Vorbis encoder keeps a block of its 5.1 set-up that vorbis_info_clear
+// never frees; the fixtures that write six-channel files would otherwise end
+// every sanitizer run of their tests with that library's leak.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VM_FIXTURES_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VM_FIXTURES_ASAN)
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_encode_setup_init\n"; }
+#endif
+
 namespace fixtures {
 
 TempDir::TempDir() {
