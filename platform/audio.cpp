@@ -3,9 +3,11 @@
 // without one, the clock) drives.
 #include "platform/internal.h"
 
+#include <sndfile.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -30,6 +32,9 @@ namespace {
 struct TableStream {
     FileFunctionTable ft {};
     KitFile handle = 0;
+    // Where the stream ends for its reader: the file's end, or the end of the
+    // last whole page of an Ogg file that has bytes after it.
+    std::int64_t limit = -1;
 
     bool Open(const char* path) {
         ft = CurrentFileFunctions();
@@ -43,14 +48,23 @@ struct TableStream {
     // Byte reads: one-byte elements, so both the plain and the archived sets
     // answer with the byte count.
     std::int64_t Read(void* buf, std::size_t n) {
+        if (limit >= 0) {
+            std::int64_t here = Tell();
+            if (here < 0 || here >= limit) return 0;
+            n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), limit - here));
+        }
         if (n == 0) return 0;
         std::int64_t r = ft.read(buf, 1, n, handle);
         return r < 0 ? 0 : r;
     }
     bool ReadExact(void* buf, std::size_t n) { return Read(buf, n) == static_cast<std::int64_t>(n); }
-    bool Seek(std::int64_t off, int origin) { return ft.seek(handle, off, origin) == 0; }
+    bool Seek(std::int64_t off, int origin) {
+        if (origin == 2 && limit >= 0) return ft.seek(handle, limit + off, 0) == 0;
+        return ft.seek(handle, off, origin) == 0;
+    }
     std::int64_t Tell() { return ft.tell(handle); }
     std::int64_t Size() {
+        if (limit >= 0) return limit;
         std::int64_t here = Tell();
         if (!Seek(0, 2)) return -1;
         std::int64_t size = Tell();
@@ -62,9 +76,14 @@ struct TableStream {
 
 // ---- decoders: stereo float frames at the file's own rate ---------------------------------
 
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 384000;
+
 class Decoder {
 public:
     virtual ~Decoder() = default;
+    // The rate of the frames the last Read gave (before the first, of the
+    // first frames). One Read never spans two rates.
     int rate = 0;
     // Up to maxFrames stereo frames; 0 at the end, -1 on a decoding error.
     virtual int Read(float* out, int maxFrames) = 0;
@@ -77,11 +96,60 @@ std::uint32_t Le32(const unsigned char* p) {
 }
 std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
+// WAV through libsndfile, which decodes every common encoding (8 to 32-bit
+// integer, float, A-law, mu-law, ADPCM) and reads the extensible header's
+// sub-format. The chunk walk before it only refuses what libsndfile would
+// play in part: a data chunk cut off by the end of the file, or a format
+// header whose frame size disagrees with its channels and sample size.
+sf_count_t SfLength(void* user) { return static_cast<TableStream*>(user)->Size(); }
+sf_count_t SfSeek(sf_count_t off, int whence, void* user) {
+    auto* s = static_cast<TableStream*>(user);
+    int origin = whence == SEEK_CUR ? 1 : whence == SEEK_END ? 2 : 0;
+    if (!s->Seek(off, origin)) return -1;
+    return s->Tell();
+}
+sf_count_t SfRead(void* ptr, sf_count_t count, void* user) {
+    if (count <= 0) return 0;
+    return static_cast<TableStream*>(user)->Read(ptr, static_cast<std::size_t>(count));
+}
+sf_count_t SfWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t SfTell(void* user) { return static_cast<TableStream*>(user)->Tell(); }
+
 class WavDecoder : public Decoder {
 public:
     explicit WavDecoder(std::unique_ptr<TableStream> s) : s_(std::move(s)) {}
+    ~WavDecoder() override {
+        if (sf_ != nullptr) sf_close(sf_);
+    }
 
     bool Open() {
+        if (!ChunksWhole() || !s_->Seek(0, 0)) return false;
+        SF_VIRTUAL_IO io {SfLength, SfSeek, SfRead, SfWrite, SfTell};
+        SF_INFO info {};
+        sf_ = sf_open_virtual(&io, SFM_READ, &info, s_.get());
+        if (sf_ == nullptr) return false;
+        int type = info.format & SF_FORMAT_TYPEMASK;
+        if (type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX) return false;
+        if (info.channels < 1 || info.channels > 2) return false;
+        if (info.samplerate < kMinRate || info.samplerate > kMaxRate) return false;
+        channels_ = info.channels;
+        rate = info.samplerate;
+        return true;
+    }
+
+    int Read(float* out, int maxFrames) override {
+        sf_count_t n = sf_readf_float(sf_, out, maxFrames);
+        if (n < 0) return -1;
+        if (n == 0) return sf_error(sf_) != SF_ERR_NO_ERROR ? -1 : 0;
+        if (channels_ == 1)
+            for (sf_count_t i = n - 1; i >= 0; --i) out[2 * i] = out[2 * i + 1] = out[i];
+        return static_cast<int>(n);
+    }
+
+    bool Rewind() override { return sf_seek(sf_, 0, SEEK_SET) == 0; }
+
+private:
+    bool ChunksWhole() {
         std::int64_t fileSize = s_->Size();
         unsigned char hdr[12];
         if (fileSize < 12 || !s_->Seek(0, 0) || !s_->ReadExact(hdr, 12)) return false;
@@ -97,61 +165,26 @@ public:
                 unsigned char f[16];
                 if (size < 16 || !s_->ReadExact(f, 16)) return false;
                 int format = Le16(f);
-                channels_ = Le16(f + 2);
-                rate = static_cast<int>(Le32(f + 4));
-                bits_ = Le16(f + 14);
-                // Extensible headers carry plain PCM in this project's files too.
-                if (format != 1 && format != 0xFFFE) return false;
-                if (channels_ < 1 || channels_ > 2 || (bits_ != 8 && bits_ != 16)) return false;
-                if (rate < 1000 || rate > 384000) return false;
+                int channels = Le16(f + 2);
+                int blockAlign = Le16(f + 12);
+                int bits = Le16(f + 14);
+                // Sample formats stored whole samples a frame (integer, float,
+                // A-law, mu-law, and the extensible header's containers).
+                bool plain = format == 1 || format == 3 || format == 6 || format == 7 || format == 0xFFFE;
+                if (plain && (bits < 8 || blockAlign != channels * ((bits + 7) / 8))) return false;
                 haveFmt = true;
             } else if (std::memcmp(ch, "data", 4) == 0) {
-                if (!haveFmt) return false;
                 // A data chunk that runs past the end of the file is a cut-off file.
-                if (body + size > fileSize) return false;
-                dataStart_ = body;
-                frameBytes_ = channels_ * bits_ / 8;
-                totalFrames_ = size / frameBytes_;
-                return Rewind();
+                return haveFmt && body + size <= fileSize;
             }
             pos = body + size + (size & 1);
         }
         return false;
     }
 
-    int Read(float* out, int maxFrames) override {
-        std::int64_t left = totalFrames_ - framePos_;
-        int n = static_cast<int>(std::min<std::int64_t>(left, maxFrames));
-        if (n <= 0) return 0;
-        raw_.resize(static_cast<std::size_t>(n) * frameBytes_);
-        if (!s_->ReadExact(raw_.data(), raw_.size())) return -1;
-        for (int i = 0; i < n; ++i) {
-            const unsigned char* p = raw_.data() + static_cast<std::size_t>(i) * frameBytes_;
-            float l, r;
-            if (bits_ == 8) {
-                l = (p[0] - 128) / 128.0f;
-                r = channels_ == 2 ? (p[1] - 128) / 128.0f : l;
-            } else {
-                l = static_cast<std::int16_t>(Le16(p)) / 32768.0f;
-                r = channels_ == 2 ? static_cast<std::int16_t>(Le16(p + 2)) / 32768.0f : l;
-            }
-            out[2 * i] = l;
-            out[2 * i + 1] = r;
-        }
-        framePos_ += n;
-        return n;
-    }
-
-    bool Rewind() override {
-        framePos_ = 0;
-        return s_->Seek(dataStart_, 0);
-    }
-
-private:
     std::unique_ptr<TableStream> s_;
-    int channels_ = 0, bits_ = 0, frameBytes_ = 1;
-    std::int64_t dataStart_ = 0, totalFrames_ = 0, framePos_ = 0;
-    std::vector<unsigned char> raw_;
+    SNDFILE* sf_ = nullptr;
+    int channels_ = 0;
 };
 
 std::size_t OggRead(void* ptr, std::size_t size, std::size_t nmemb, void* ds) {
@@ -170,6 +203,80 @@ int OggClose(void* ds) {
 }
 long OggTell(void* ds) { return static_cast<long>(static_cast<TableStream*>(ds)->Tell()); }
 
+// The Ogg page checksum: CRC-32, polynomial 0x04C11DB7, no reflection, the
+// checksum field itself counted as zero.
+std::uint32_t OggPageCrc(const unsigned char* page, std::size_t len) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t {};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) != 0 ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < len; ++i) {
+        unsigned char b = i >= 22 && i < 26 ? 0 : page[i];
+        crc = (crc << 8) ^ table[((crc >> 24) ^ b) & 0xFF];
+    }
+    return crc;
+}
+
+// Stereo from a Vorbis frame in the Vorbis channel order: 3 is L C R; 4 is
+// FL FR RL RR; 5 is FL C FR RL RR; 6 adds LFE; 7 is FL C FR SL SR RC LFE;
+// 8 is FL C FR SL SR RL RR LFE. Centre and rear centre go to both sides at
+// -3 dB, the surrounds to their side at -3 dB, the LFE is left out; the sum
+// is scaled so that full scale on every channel stays full scale.
+struct Downmix {
+    float l[8] {}, r[8] {};
+};
+Downmix VorbisDownmix(int channels) {
+    constexpr float h = 0.70710678f;
+    Downmix m;
+    auto set = [&m](int c, float l, float r) {
+        m.l[c] = l;
+        m.r[c] = r;
+    };
+    switch (channels) {
+        case 1:
+            set(0, 1, 1);
+            break;
+        case 2:
+            set(0, 1, 0);
+            set(1, 0, 1);
+            break;
+        case 3:
+            set(0, 1, 0);
+            set(1, h, h);
+            set(2, 0, 1);
+            break;
+        case 4:
+            set(0, 1, 0);
+            set(1, 0, 1);
+            set(2, h, 0);
+            set(3, 0, h);
+            break;
+        default:  // 5 to 8: front left, centre, front right, then the surrounds
+            set(0, 1, 0);
+            set(1, h, h);
+            set(2, 0, 1);
+            set(3, h, 0);
+            set(4, 0, h);
+            if (channels == 7) set(5, h, h);
+            if (channels == 8) {
+                set(5, h, 0);
+                set(6, 0, h);
+            }
+            break;
+    }
+    float suml = 0.0f, sumr = 0.0f;
+    for (int c = 0; c < 8; ++c) suml += m.l[c], sumr += m.r[c];
+    float scale = 1.0f / std::max({suml, sumr, 1.0f});
+    for (int c = 0; c < 8; ++c) m.l[c] *= scale, m.r[c] *= scale;
+    return m;
+}
+
 class VorbisDecoder : public Decoder {
 public:
     explicit VorbisDecoder(std::unique_ptr<TableStream> s) : s_(std::move(s)) {}
@@ -178,84 +285,92 @@ public:
     }
 
     bool Open() {
-        if (!EndsWithLastPage() || !s_->Seek(0, 0)) return false;
+        std::int64_t end = LastPageEnd();
+        if (end < 0 || !s_->Seek(0, 0)) return false;
+        s_->limit = end;  // bytes after the last page (a tag) are not the stream's
         ov_callbacks cb {OggRead, OggSeek, OggClose, OggTell};
         if (ov_open_callbacks(s_.get(), &vf_, nullptr, 0, cb) != 0) return false;
         open_ = true;
-        vorbis_info* vi = ov_info(&vf_, -1);
-        if (vi == nullptr || vi->channels < 1 || vi->rate < 1000 || vi->rate > 384000) return false;
-        rate = static_cast<int>(vi->rate);
-        return true;
+        // Every link of a chained stream must be playable, each at its own rate.
+        long links = ov_streams(&vf_);
+        if (links < 1) return false;
+        for (long i = 0; i < links; ++i) {
+            vorbis_info* vi = ov_info(&vf_, static_cast<int>(i));
+            if (vi == nullptr || vi->channels < 1 || vi->channels > 8 || vi->rate < kMinRate || vi->rate > kMaxRate)
+                return false;
+        }
+        rate = static_cast<int>(ov_info(&vf_, 0)->rate);
+        // Opening may leave the stream past a first link that is one page
+        // long: start from the top.
+        return Rewind();
     }
 
     int Read(float* out, int maxFrames) override {
-        int produced = 0;
-        while (produced < maxFrames) {
-            if (pcmPos_ < pcmFrames_) {
-                int n = std::min(pcmFrames_ - pcmPos_, maxFrames - produced);
-                std::memcpy(out + 2 * produced, pcm_.data() + 2 * pcmPos_, sizeof(float) * 2 * n);
-                pcmPos_ += n;
-                produced += n;
-                continue;
-            }
-            char buf[4096];
-            int section = 0;
-            long got = ov_read(&vf_, buf, sizeof(buf), 0, 2, 1, &section);
+        for (;;) {
+            float** pcm = nullptr;
+            int link = 0;
+            long got = ov_read_float(&vf_, &pcm, maxFrames, &link);
             if (got == OV_HOLE) continue;
-            if (got < 0) return produced > 0 ? produced : -1;
-            if (got == 0) break;
-            vorbis_info* vi = ov_info(&vf_, section);
-            int ch = vi != nullptr && vi->channels > 0 ? vi->channels : 1;
-            int frames = static_cast<int>(got / (2 * ch));
-            pcm_.resize(static_cast<std::size_t>(frames) * 2);
-            for (int i = 0; i < frames; ++i) {
-                std::int16_t l, r;
-                std::memcpy(&l, buf + (i * ch) * 2, 2);
-                r = l;
-                if (ch >= 2) std::memcpy(&r, buf + (i * ch + 1) * 2, 2);
-                pcm_[2 * i] = l / 32768.0f;
-                pcm_[2 * i + 1] = r / 32768.0f;
+            if (got < 0) return -1;
+            if (got == 0) return 0;
+            vorbis_info* vi = ov_info(&vf_, link);
+            if (vi == nullptr) return -1;
+            rate = static_cast<int>(vi->rate);
+            if (vi->channels != mixChannels_) {
+                mix_ = VorbisDownmix(vi->channels);
+                mixChannels_ = vi->channels;
             }
-            pcmFrames_ = frames;
-            pcmPos_ = 0;
+            int ch = vi->channels;
+            for (long i = 0; i < got; ++i) {
+                float l = 0.0f, r = 0.0f;
+                for (int c = 0; c < ch; ++c) {
+                    l += pcm[c][i] * mix_.l[c];
+                    r += pcm[c][i] * mix_.r[c];
+                }
+                out[2 * i] = l;
+                out[2 * i + 1] = r;
+            }
+            return static_cast<int>(got);
         }
-        return produced;
     }
 
-    bool Rewind() override {
-        pcmFrames_ = pcmPos_ = 0;
-        return ov_pcm_seek(&vf_, 0) == 0;
-    }
+    bool Rewind() override { return ov_pcm_seek(&vf_, 0) == 0; }
 
 private:
-    // A whole stream ends with a page flagged end-of-stream; a file cut short
-    // ends with an unflagged page or a part of one, and does not load.
-    bool EndsWithLastPage() {
+    // Where the last whole page ends. A whole stream ends with a page flagged
+    // end-of-stream, after which a file may carry other bytes (a tag); a file
+    // cut short ends inside a page, or with an unflagged page: -1.
+    std::int64_t LastPageEnd() {
         std::int64_t size = s_->Size();
-        if (size < 27) return false;
-        std::int64_t tail = std::min<std::int64_t>(size, 65536);
+        if (size < 27) return -1;
+        // The largest page, and room for a tag after it.
+        std::int64_t tail = std::min<std::int64_t>(size, 2 * 65536);
         std::vector<unsigned char> buf(static_cast<std::size_t>(tail));
-        if (!s_->Seek(size - tail, 0) || !s_->ReadExact(buf.data(), buf.size())) return false;
+        if (!s_->Seek(size - tail, 0) || !s_->ReadExact(buf.data(), buf.size())) return -1;
         for (std::int64_t i = tail - 27; i >= 0; --i) {
             const unsigned char* p = buf.data() + i;
-            if (std::memcmp(p, "OggS", 4) != 0) continue;
-            // The page's length: the 27-byte header, its segment table, the segments.
-            // Only a page that ends exactly at the end of the file counts;
-            // "OggS" met inside packet data is passed over.
+            if (std::memcmp(p, "OggS", 4) != 0 || p[4] != 0) continue;
+            // The page's length: the 27-byte header, its segment table, the
+            // segments. "OggS" met inside packet data fails the checksum.
             std::int64_t segments = p[26];
             if (i + 27 + segments > tail) continue;
-            std::int64_t body = 0;
-            for (std::int64_t k = 0; k < segments; ++k) body += p[27 + k];
-            if (i + 27 + segments + body == tail) return (p[5] & 0x04) != 0;
+            std::int64_t len = 27 + segments;
+            for (std::int64_t k = 0; k < segments; ++k) len += p[27 + k];
+            if (i + len > tail || OggPageCrc(p, static_cast<std::size_t>(len)) != Le32(p + 22)) continue;
+            if ((p[5] & 0x04) == 0) return -1;
+            // What follows must not be the start of a page cut off.
+            std::int64_t after = i + len;
+            if (tail - after >= 4 && std::memcmp(buf.data() + after, "OggS", 4) == 0) return -1;
+            return size - tail + after;
         }
-        return false;
+        return -1;
     }
 
     std::unique_ptr<TableStream> s_;
     OggVorbis_File vf_ {};
     bool open_ = false;
-    std::vector<float> pcm_;
-    int pcmFrames_ = 0, pcmPos_ = 0;
+    Downmix mix_;
+    int mixChannels_ = 0;
 };
 
 // Opens a sound or music file by its content: RIFF WAVE or Ogg.
@@ -279,7 +394,8 @@ std::unique_ptr<Decoder> OpenDecoder(const char* path) {
 class Stream {
 public:
     Stream(std::unique_ptr<Decoder> d, bool loop) : dec_(std::move(d)), loop_(loop) {
-        step_ = static_cast<double>(dec_->rate) / kMixRate;
+        rate_ = dec_->rate;
+        step_ = static_cast<double>(rate_) / kMixRate;
     }
 
     // Fills up to frames output frames; fewer only once the stream has ended.
@@ -288,7 +404,10 @@ public:
         while (done < frames) {
             int avail = static_cast<int>(buf_.size() / 2);
             auto i = static_cast<int>(pos_);
-            if (i + 1 < avail || (srcEnded_ && i < avail)) {
+            // No frame at this rate follows the buffer: its last frame is
+            // held, not blended into the next link's.
+            bool lastOfRate = srcEnded_ || pendingRate_ != 0;
+            if (i + 1 < avail || (lastOfRate && i < avail)) {
                 double f = pos_ - i;
                 const float* a = &buf_[2 * static_cast<std::size_t>(i)];
                 const float* b = i + 1 < avail ? a + 2 : a;
@@ -298,13 +417,19 @@ public:
                 pos_ += step_;
                 continue;
             }
+            if (pendingRate_ != 0) {
+                TakePending(avail);
+                continue;
+            }
             if (srcEnded_) break;
             Refill();
         }
         return done;
     }
 
-    bool Ended() const { return srcEnded_ && static_cast<std::size_t>(pos_) * 2 >= buf_.size(); }
+    bool Ended() const {
+        return srcEnded_ && pendingRate_ == 0 && static_cast<std::size_t>(pos_) * 2 >= buf_.size();
+    }
 
 private:
     void Refill() {
@@ -316,27 +441,50 @@ private:
             pos_ -= static_cast<double>(drop);
         }
         constexpr int kChunk = 4096;
-        std::size_t old = buf_.size();
-        buf_.resize(old + 2 * kChunk);
-        int got = dec_->Read(buf_.data() + old, kChunk);
+        std::vector<float>& into = chunk_;
+        into.resize(2 * kChunk);
+        int got = dec_->Read(into.data(), kChunk);
         if (got == 0 && loop_ && readSinceRewind_) {
             readSinceRewind_ = false;
-            got = dec_->Rewind() ? dec_->Read(buf_.data() + old, kChunk) : -1;
+            got = dec_->Rewind() ? dec_->Read(into.data(), kChunk) : -1;
         }
         if (got <= 0) {
-            buf_.resize(old);
             srcEnded_ = true;  // the end, a decoding error, or a loop with nothing in it
             return;
         }
         readSinceRewind_ = true;
-        buf_.resize(old + 2 * static_cast<std::size_t>(got));
+        auto end = into.begin() + 2 * static_cast<std::ptrdiff_t>(got);
+        if (dec_->rate == rate_) {
+            buf_.insert(buf_.end(), into.begin(), end);
+        } else {
+            // A chained Ogg link at another rate: it starts once the frames
+            // at the old rate have played.
+            pending_.assign(into.begin(), end);
+            pendingRate_ = dec_->rate;
+        }
+    }
+
+    // Moves on to the frames at the new rate, carrying over the part of a
+    // source frame the output had already run past.
+    void TakePending(int avail) {
+        double over = std::max(0.0, pos_ - avail);
+        pos_ = over * pendingRate_ / rate_;
+        rate_ = pendingRate_;
+        step_ = static_cast<double>(rate_) / kMixRate;
+        buf_.swap(pending_);
+        pending_.clear();
+        pendingRate_ = 0;
     }
 
     std::unique_ptr<Decoder> dec_;
     bool loop_;
+    int rate_ = kMixRate;
     double step_ = 1.0;
     double pos_ = 0.0;
     std::vector<float> buf_;
+    std::vector<float> chunk_;
+    std::vector<float> pending_;
+    int pendingRate_ = 0;
     bool srcEnded_ = false;
     bool readSinceRewind_ = false;
 };
@@ -375,6 +523,7 @@ std::unique_ptr<Stream> music;      // main thread only
 std::string musicPath;
 std::int64_t advancedMs = 0;        // clock-driven mixing: time and frames so far
 std::int64_t advancedFrames = 0;
+std::vector<float>* captureSink = nullptr;  // see AudioCapture
 
 // Mixes (or, with out == nullptr, only advances) frames of every voice and the music.
 void MixLocked(float* out, int frames) {
@@ -464,6 +613,22 @@ void AudioPump() {
     if (done) mixer.musicSourceDone = true;
 }
 
+bool DecodeSoundFile(const char* path, std::vector<float>& pcm) {
+    pcm.clear();
+    std::unique_ptr<Decoder> dec = OpenDecoder(path);
+    if (!dec) return false;
+    Stream st(std::move(dec), false);
+    std::vector<float> chunk(2 * 4096);
+    for (;;) {
+        int n = st.Produce(chunk.data(), 4096);
+        pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + 2 * n);
+        if (n < 4096) break;
+    }
+    return true;
+}
+
+void AudioCapture(std::vector<float>* sink) { captureSink = sink; }
+
 void AudioAdvanceMilliseconds(int ms) {
     if (ms <= 0) return;
     advancedMs += ms;
@@ -473,9 +638,15 @@ void AudioAdvanceMilliseconds(int ms) {
     while (frames > 0) {
         AudioPump();
         int chunk = static_cast<int>(std::min<std::int64_t>(frames, 4096));
+        float* out = nullptr;
+        if (captureSink != nullptr) {
+            std::size_t at = captureSink->size();
+            captureSink->resize(at + 2 * static_cast<std::size_t>(chunk), 0.0f);
+            out = captureSink->data() + at;
+        }
         {
             std::lock_guard<std::mutex> g(mixer.mutex);
-            MixLocked(nullptr, chunk);
+            MixLocked(out, chunk);
         }
         frames -= chunk;
     }
@@ -505,6 +676,7 @@ void AudioShutdown() {
     if (audioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioSubsystem = false;
     music.reset();
+    captureSink = nullptr;
     musicPath.clear();
     std::lock_guard<std::mutex> g(mixer.mutex);
     StopMusicLocked();
@@ -527,16 +699,8 @@ using namespace vmplat;
 int LoadSoundFile(const char* path, int bufferCount, int /*unused*/) {
     KitLock();
     int handle = -1;
-    std::unique_ptr<Decoder> dec = Kit().initialised ? OpenDecoder(path) : nullptr;
-    if (dec) {
-        auto s = std::make_unique<Sound>();
-        Stream st(std::move(dec), false);
-        std::vector<float> chunk(2 * 4096);
-        for (;;) {
-            int n = st.Produce(chunk.data(), 4096);
-            s->pcm.insert(s->pcm.end(), chunk.begin(), chunk.begin() + 2 * n);
-            if (n < 4096) break;
-        }
+    auto s = std::make_unique<Sound>();
+    if (Kit().initialised && DecodeSoundFile(path, s->pcm)) {
         s->voices.resize(static_cast<std::size_t>(std::clamp(bufferCount, 1, 16)));
         s->path = path;
         std::lock_guard<std::mutex> g(mixer.mutex);

@@ -97,6 +97,13 @@ void AudioAdvanceMilliseconds(int ms);
 // Keeps the music stream's buffer filled; called from the main thread.
 void AudioPump();
 void AudioPauseDevice(bool paused);
+// Decodes a whole sound or music file (found by its content) to stereo frames
+// at the mixer's rate, as a loaded sound keeps them; false when it cannot be
+// played. Main thread, kit started.
+bool DecodeSoundFile(const char* path, std::vector<float>& pcm);
+// While sink is set, the frames mixed without a device are appended to it,
+// as the device would have been given them (before clipping); nullptr stops.
+void AudioCapture(std::vector<float>* sink);
 bool AudioHasDevice();
 
 // ---- the back buffer (raster.cpp) ----------------------------------------------------

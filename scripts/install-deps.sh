@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-ttf-dev fonts-ipafont-gothic
-  libpng-dev zlib1g-dev libjpeg-dev libvorbis-dev libogg-dev
+  libpng-dev zlib1g-dev libjpeg-dev libvorbis-dev libogg-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
 )

@@ -204,6 +204,20 @@ TEST_F(AudioTest, CorruptAndTruncatedFilesFail) {
         cases.push_back({"ogg setup cut", cut(ogg, 200)});
         cases.push_back({"ogg audio cut", cut(ogg, ogg.size() / 2)});
         cases.push_back({"ogg last page cut", cut(ogg, ogg.size() - 3)});
+        // A tag after a cut-off stream does not make it whole; nor does a
+        // whole first link make a chain whose second link is cut off.
+        std::vector<unsigned char> tagged = cut(ogg, ogg.size() - 3);
+        std::vector<unsigned char> tag(128, 0);
+        std::memcpy(tag.data(), "TAG", 3);
+        tagged.insert(tagged.end(), tag.begin(), tag.end());
+        cases.push_back({"ogg last page cut, then a tag", tagged});
+        std::vector<unsigned char> link2 =
+            fixtures::VorbisBytes(22050, 1, fixtures::SineFrames(22050, {400}, 300), 99);
+        for (std::size_t keep : {std::size_t {20}, link2.size() / 2, link2.size() - 3}) {
+            std::vector<unsigned char> chain = ogg;
+            chain.insert(chain.end(), link2.begin(), link2.begin() + static_cast<std::ptrdiff_t>(keep));
+            cases.push_back({"ogg chain whose second link is cut", chain});
+        }
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <vorbis/vorbisenc.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,18 @@
 #include <fstream>
 #include <map>
 #include <stdexcept>
+
+// The Vorbis encoder keeps a block of its 5.1 set-up that vorbis_info_clear
+// never frees; the fixtures that write six-channel files would otherwise end
+// every sanitizer run of their tests with that library's leak.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VM_FIXTURES_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VM_FIXTURES_ASAN)
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_encode_setup_init\n"; }
+#endif
 
 namespace fixtures {
 
@@ -195,13 +208,23 @@ void WriteToneWav(const std::string& path, int rate, int channels, int bits, int
     WriteBytes(path, WavBytes(rate, channels, bits, Tone(rate, channels, milliseconds)));
 }
 
-bool WriteToneOgg(const std::string& path, int rate, int channels, int milliseconds) {
+std::vector<float> SineFrames(int rate, const std::vector<double>& freqs, int milliseconds, float amp) {
+    std::size_t frames = static_cast<std::size_t>(rate) * milliseconds / 1000;
+    std::size_t ch = freqs.size();
+    std::vector<float> s(frames * ch);
+    for (std::size_t i = 0; i < frames; ++i)
+        for (std::size_t c = 0; c < ch; ++c)
+            s[i * ch + c] = static_cast<float>(amp * std::sin(2 * M_PI * freqs[c] * static_cast<double>(i) / rate));
+    return s;
+}
+
+std::vector<unsigned char> VorbisBytes(int rate, int channels, const std::vector<float>& frames, int serial,
+                                       int pagePackets) {
 #ifdef VM_HAVE_VORBISENC
-    std::vector<std::int16_t> pcm = Tone(rate, channels, milliseconds);
-    long frames = static_cast<long>(pcm.size() / channels);
+    long total = static_cast<long>(frames.size() / channels);
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0) return false;
+    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0) return {};
     vorbis_comment vc;
     vorbis_comment_init(&vc);
     vorbis_dsp_state vd;
@@ -209,9 +232,9 @@ bool WriteToneOgg(const std::string& path, int rate, int channels, int milliseco
     vorbis_analysis_init(&vd, &vi);
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 1234);
+    ogg_stream_init(&os, serial);
     std::vector<unsigned char> out;
-    auto flushPage = [&](ogg_page& og) {
+    auto putPage = [&](ogg_page& og) {
         out.insert(out.end(), og.header, og.header + og.header_len);
         out.insert(out.end(), og.body, og.body + og.body_len);
     };
@@ -221,15 +244,16 @@ bool WriteToneOgg(const std::string& path, int rate, int channels, int milliseco
     ogg_stream_packetin(&os, &hc);
     ogg_stream_packetin(&os, &hcode);
     ogg_page og;
-    while (ogg_stream_flush(&os, &og) != 0) flushPage(og);
+    while (ogg_stream_flush(&os, &og) != 0) putPage(og);
     long done = 0;
+    int packets = 0;
     bool eos = false;
     while (!eos) {
-        long n = std::min<long>(1024, frames - done);
+        long n = std::min<long>(1024, total - done);
         if (n > 0) {
             float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
             for (long i = 0; i < n; ++i)
-                for (int c = 0; c < channels; ++c) buf[c][i] = pcm[(done + i) * channels + c] / 32768.0f;
+                for (int c = 0; c < channels; ++c) buf[c][i] = frames[(done + i) * channels + c];
             vorbis_analysis_wrote(&vd, static_cast<int>(n));
             done += n;
         } else {
@@ -241,9 +265,16 @@ bool WriteToneOgg(const std::string& path, int rate, int channels, int milliseco
             ogg_packet op;
             while (vorbis_bitrate_flushpacket(&vd, &op) != 0) {
                 ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &og) != 0) {
-                    flushPage(og);
-                    if (ogg_page_eos(&og)) eos = true;
+                bool last = op.e_o_s != 0;
+                if (pagePackets > 0) {
+                    if (++packets % pagePackets == 0 || last)
+                        while (ogg_stream_flush(&os, &og) != 0) putPage(og);
+                } else {
+                    while (ogg_stream_pageout(&os, &og) != 0) putPage(og);
+                }
+                if (last) {
+                    while (ogg_stream_flush(&os, &og) != 0) putPage(og);
+                    eos = true;
                 }
             }
         }
@@ -253,15 +284,75 @@ bool WriteToneOgg(const std::string& path, int rate, int channels, int milliseco
     vorbis_dsp_clear(&vd);
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
-    WriteBytes(path, out);
-    return true;
+    return out;
 #else
-    (void)path;
     (void)rate;
     (void)channels;
-    (void)milliseconds;
-    return false;
+    (void)frames;
+    (void)serial;
+    (void)pagePackets;
+    return {};
 #endif
+}
+
+std::vector<OggPageInfo> OggPages(const std::vector<unsigned char>& bytes) {
+    std::vector<OggPageInfo> pages;
+    std::size_t at = 0;
+    while (at + 27 <= bytes.size() && std::memcmp(bytes.data() + at, "OggS", 4) == 0) {
+        const unsigned char* p = bytes.data() + at;
+        std::size_t segments = p[26];
+        if (at + 27 + segments > bytes.size()) break;
+        std::size_t len = 27 + segments;
+        for (std::size_t k = 0; k < segments; ++k) len += p[27 + k];
+        OggPageInfo info;
+        info.serial = static_cast<std::uint32_t>(p[14] | (p[15] << 8) | (p[16] << 16)) | (std::uint32_t {p[17]} << 24);
+        std::memcpy(&info.granule, p + 6, 8);
+        info.eos = (p[5] & 0x04) != 0;
+        pages.push_back(info);
+        at += len;
+    }
+    return pages;
+}
+
+bool WriteToneOgg(const std::string& path, int rate, int channels, int milliseconds) {
+    std::vector<std::int16_t> tone = Tone(rate, channels, milliseconds);
+    std::vector<float> frames(tone.size());
+    for (std::size_t i = 0; i < tone.size(); ++i) frames[i] = tone[i] / 32768.0f;
+    std::vector<unsigned char> bytes = VorbisBytes(rate, channels, frames, 1234);
+    if (bytes.empty()) return false;
+    WriteBytes(path, bytes);
+    return true;
+}
+
+std::vector<unsigned char> WavFileBytes(const WavHeader& h, const std::vector<unsigned char>& data) {
+    std::vector<unsigned char> fmt;
+    Put16(fmt, static_cast<std::uint16_t>(h.format));
+    Put16(fmt, static_cast<std::uint16_t>(h.channels));
+    Put32(fmt, static_cast<std::uint32_t>(h.rate));
+    Put32(fmt, static_cast<std::uint32_t>(h.rate * h.blockAlign));
+    Put16(fmt, static_cast<std::uint16_t>(h.blockAlign));
+    Put16(fmt, static_cast<std::uint16_t>(h.bits));
+    if (h.format == 0xFFFE) {
+        Put16(fmt, 22);
+        Put16(fmt, static_cast<std::uint16_t>(h.bits));
+        Put32(fmt, h.channels == 1 ? 0x4u : 0x3u);  // centre, or front left and right
+        // The sub-format GUID: the format code, then the fixed tail.
+        Put16(fmt, static_cast<std::uint16_t>(h.subFormat));
+        fmt.insert(fmt.end(), {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+    } else if (h.format != 1) {
+        Put16(fmt, 0);  // no extra bytes
+    }
+    std::vector<unsigned char> b;
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    Put32(b, static_cast<std::uint32_t>(4 + 8 + fmt.size() + 8 + data.size() + (data.size() & 1)));
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put32(b, static_cast<std::uint32_t>(fmt.size()));
+    b.insert(b.end(), fmt.begin(), fmt.end());
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    Put32(b, static_cast<std::uint32_t>(data.size()));
+    b.insert(b.end(), data.begin(), data.end());
+    if ((data.size() & 1) != 0) b.push_back(0);
+    return b;
 }
 
 }  // namespace fixtures

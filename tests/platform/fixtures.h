@@ -68,4 +68,33 @@ void WriteToneWav(const std::string& path, int rate, int channels, int bits, int
 // A tone of the given length as Ogg Vorbis; false when the encoder is not built in.
 bool WriteToneOgg(const std::string& path, int rate, int channels, int milliseconds);
 
+// Interleaved frames, channel c a sine of freqs[c] Hz (0: silence) at amplitude amp.
+std::vector<float> SineFrames(int rate, const std::vector<double>& freqs, int milliseconds, float amp = 0.25f);
+// One Ogg Vorbis logical stream of the interleaved frames with the given serial
+// number (links of a chained stream need different ones). pagePackets > 0
+// closes a page after every that many audio packets (a large number: all
+// audio on one page); 0 pages as the Ogg library does. Empty when the
+// encoder is not built in.
+std::vector<unsigned char> VorbisBytes(int rate, int channels, const std::vector<float>& frames, int serial,
+                                       int pagePackets = 0);
+// The whole pages of Ogg bytes, in order.
+struct OggPageInfo {
+    std::uint32_t serial = 0;
+    std::int64_t granule = 0;
+    bool eos = false;
+};
+std::vector<OggPageInfo> OggPages(const std::vector<unsigned char>& bytes);
+
+// A WAV file from its format chunk's fields and raw sample bytes. format
+// 0xFFFE writes the extensible header with subFormat as its sub-format code.
+struct WavHeader {
+    int format = 1;
+    int channels = 1;
+    int rate = 44100;
+    int bits = 16;
+    int blockAlign = 2;
+    int subFormat = 0;
+};
+std::vector<unsigned char> WavFileBytes(const WavHeader& h, const std::vector<unsigned char>& data);
+
 }  // namespace fixtures
