@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -62,6 +63,23 @@ protected:
         return n;
     }
     bool Dead() const { return player.state == Dying; }
+    struct Span {
+        int low, high;
+    };
+    // The x range an enemy covers over the frames without input, and whether
+    // its y stayed.
+    Span Pace(int index, int frames, bool& yStayed) {
+        Span s{enemies[index].x, enemies[index].x};
+        const int y = enemies[index].y;
+        yStayed = true;
+        for (int i = 0; i < frames; ++i) {
+            game.Step(0);
+            s.low = std::min(s.low, enemies[index].x);
+            s.high = std::max(s.high, enemies[index].x);
+            yStayed = yStayed && enemies[index].y == y;
+        }
+        return s;
+    }
 
     TestGame game{StageSetup(true)};
 };
