@@ -193,12 +193,15 @@ TEST_F(EnemyPool, PowerFlashesEnemiesRedEveryThirdGaugeStep) {
         player.powerGauge = c.gauge;
         game.ClearLog();
         game.Step(0);
-        int red = 0, white = 0, dripRed = 0, keyRed = 0, playerRed = 0;
+        int red = 0, white = 0, dripRed = 0, keyRed = 0, playerRed = 0, playerDraws = 0;
         for (const DrawLogEntry& e : game.Log()) {
             if (e.op != "DrawImageRegion") continue;
             const bool isRed = e.tintR == 255 && e.tintG == 96 && e.tintB == 96;
             if (e.path == "gsx/ch02.png" && e.srcY == 40) keyRed += isRed ? 1 : 0;
-            if (e.path == "gsx/m01.png") playerRed += isRed ? 1 : 0;  // drawn after the enemies
+            if (e.path == "gsx/m01.png") {  // drawn after the enemies
+                playerRed += isRed ? 1 : 0;
+                playerDraws += 1;
+            }
             if (e.path != "gsx/en.png") continue;
             if (e.srcY == 60) {
                 dripRed += isRed ? 1 : 0;
@@ -208,6 +211,7 @@ TEST_F(EnemyPool, PowerFlashesEnemiesRedEveryThirdGaugeStep) {
             }
         }
         EXPECT_EQ(dripRed, 0);
+        EXPECT_GT(playerDraws, 0);
         EXPECT_EQ(playerRed, 0);
         if (c.red) {
             EXPECT_EQ(red, 2);  // the walker and the fading walker
