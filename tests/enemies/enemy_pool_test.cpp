@@ -131,6 +131,29 @@ TEST_F(EnemyPool, KindsWithoutRowAreInvisibleAndHarmless) {
     }
 }
 
+// Sprites whose corner lies 30 pixels or more beyond the screen's edge are
+// skipped; the enemy acts all the same.
+TEST_F(EnemyPool, SpritesFarOffTheScreenAreNotDrawn) {
+    struct Case {
+        int col;
+        bool drawn;
+    };
+    for (const Case& c : {Case{41, true}, Case{42, false}}) {
+        SCOPED_TRACE(c.col);
+        StageImage s(2);  // 1600 wide; the view stays at the left
+        s.Put(0, FLOOR_ROW, 1).Put(2, 25, HeroineStart).Put(c.col, 25, 106);
+        Play(s);
+        ASSERT_EQ(camera.x, 0);
+        game.Step(0);
+        // The body of a standing gunner is drawn 5 pixels left of its corner.
+        int bodies = 0;
+        for (const DrawLogEntry& e : game.Log()) {
+            bodies += e.path == "gsx/en.png" && e.srcY == 90 && e.srcX < 90 ? 1 : 0;
+        }
+        EXPECT_EQ(bodies, c.drawn ? 1 : 0);
+    }
+}
+
 TEST_F(EnemyPool, PowerHoldsLiveEnemiesButNotFallsFadesOrDrips) {
     // Slots follow the file order, row by row.
     enum { DRIP, FALLING, CRAWLER, WALKER, FADING };
