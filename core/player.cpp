@@ -182,7 +182,7 @@ void DefeatEnemiesOnBrick(const StageObject& brick) {
     const int top = brick.y + brick.boxTop;
     const int bottom = brick.y + brick.boxBottom;
     for (Enemy& e : enemies) {
-        if (e.state != EnemyActive || e.kind >= KeyPickup) continue;
+        if (e.state != EnemyActive || EnemyHitBoxOf(e.kind) == nullptr) continue;
         if (e.x + 2 < right && left < e.x + 18 && e.y + 22 < bottom && top < e.y + 38) DefeatEnemy(e);
     }
 }

@@ -606,6 +606,7 @@ TEST_F(Movement, BrokenBrickDefeatsTheWalkersStandingOnIt) {
         {"touching its top only", Walker, EnemyActive, 40, 402, EnemyActive},
         {"overlapping its top", Walker, EnemyActive, 40, 403, EnemyDefeated},
         {"a key", KeyPickup, EnemyActive, 40, 410, EnemyActive},
+        {"a kind without a hit box", 30, EnemyActive, 40, 410, EnemyActive},
         {"already defeated", Walker, EnemyDefeated, 40, 410, EnemyDefeated},
     };
     for (const Case& c : cases) {
