@@ -127,10 +127,9 @@ void BM_PlayFrameFullPools(benchmark::State& state) {
     InstallStage(game, 41, FullPoolsStage());
     LoadWorldGraphics(5);
     BeginPlay(game, 41);
-    player.untouchable = 1;  // the player must live through every frame measured
     for (auto _ : state) {
         timeLeft = 999;
-        player.untouchable = 1;
+        player.invincibleTimer = 100;  // the player must live through every frame measured
         TopUpEffects();
         game.Step(0);
     }
