@@ -2,6 +2,8 @@
 // roll, from stage 50's clear back to the title.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "core/assets.h"
 #include "core/stage_end.h"
 #include "screens/character_ending.h"
@@ -113,6 +115,20 @@ TEST(StaffRoll, LastCreditTellsHowTheGameWasFinished) {
         EXPECT_EQ(roll.lastCredit, c.credit);
         EXPECT_EQ(gameState, TitleMusic);
     }
+}
+
+TEST(StaffRoll, FadesInFromBlackAndOutToWhite) {
+    ScreenGame s(Progress(), {}, GameSetup{});
+    gameState = StaffRollState;
+    stateInitialised = 0;
+    s.game.Step();
+    const auto channels = [](std::uint32_t rgba) {
+        return std::array<int, 3>{int(rgba >> 24), int(rgba >> 16 & 255), int(rgba >> 8 & 255)};
+    };
+    for (int c : channels(s.game.Pixel(400, 300))) EXPECT_LT(c, 16);
+    ASSERT_TRUE(s.game.StepUntil([] { return phase == 3 && sceneCounterA > 250; }, DECIDE, 6000));
+    for (int c : channels(s.game.Pixel(400, 300))) EXPECT_GT(c, 240);
+    for (int c : channels(s.game.Pixel(10, 590))) EXPECT_GT(c, 240);
 }
 
 TEST(StaffRoll, DecideHeldToTheEndDoesNotStartAStory) {
