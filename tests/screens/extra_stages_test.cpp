@@ -197,35 +197,58 @@ TEST(ExtraStageInfo, TableFitsTheLayout) {
 }
 
 TEST(ExtraStages, AStageIsPlayedRecordedAndTheListResumesOnIt) {
-    ExtraGame g;
-    g.OpenCollection(1);
-    g.game.ClearLog();
-    g.Tap(DECIDE);
-    ASSERT_EQ(gameState, SingleStagePlay);
-    EXPECT_EQ(extraStagePlay, 1);
-    EXPECT_EQ(extraStageId, 101);
-    EXPECT_EQ(stageNumber, 10 * (stageWorld - 1) + 1);
-    EXPECT_EQ(player.character, Norvek);
-    const Bytes file = g.game.ReadFile("gsx/11.stg");
-    ASSERT_EQ(file.size(), 4880u);
-    EXPECT_EQ(std::memcmp(editStage.bytes, file.data(), 4880), 0);
+    struct Case {
+        int column, row;
+        int progressByte;
+        int character;
+        bool fromEditImage;
+    };
+    const Case cases[] = {{0, 0, 101, Norvek, true}, {0, 1, 103, Pellin, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progressByte);
+        ExtraGame g;
+        g.OpenCollection(1);
+        g.MoveTo(c.column, c.row);
+        g.Tap(DECIDE);
+        ASSERT_EQ(gameState, SingleStagePlay);
+        EXPECT_EQ(extraStagePlay, 1);
+        EXPECT_EQ(extraStageId, c.progressByte);
+        EXPECT_EQ(stageNumber, 10 * (stageWorld - 1) + 1);
+        EXPECT_EQ(player.character, c.character);
+        if (c.fromEditImage) {
+            const Bytes file = g.game.ReadFile("gsx/11.stg");
+            ASSERT_EQ(file.size(), 4880u);
+            EXPECT_EQ(std::memcmp(editStage.bytes, file.data(), 4880), 0);
+        } else {
+            EXPECT_STREQ(extraStagePath, "gsx/13.stg");
+        }
 
-    // The placeholder stages are cleared by holding Right.
-    ASSERT_TRUE(g.game.StepUntil([] { return gameState != SingleStagePlay; }, PAD_RIGHT, 5000));
-    EXPECT_EQ(gameState, ExtraStageListState);
-    EXPECT_EQ(extraStagePlay, 0);
-    const Bytes saved = g.game.ReadFile("data.dat");
-    ASSERT_EQ(saved.size(), 150u);
-    EXPECT_GE(saved[101], StageCleared);
-    EXPECT_EQ(saved[102], NotCleared);
-    g.game.ClearLog();
-    g.game.Step();
-    EXPECT_EQ(gameState, ExtraStageListState);
-    EXPECT_EQ(cursorColumn, 0);
-    EXPECT_EQ(cursorRow, 0);
-    // The highlighted entry is drawn opaque; the mark shows with all coins.
-    EXPECT_TRUE(g.DrawnAt("gsx/user_name.png", 40, 128, 0, 0));
-    EXPECT_EQ(g.DrawnAt("gsx/font1.png", 21, 120, 289, 282), saved[101] == AllCoinsCleared);
+        // The placeholder stages are cleared by holding Right.
+        ASSERT_TRUE(g.game.StepUntil([] { return gameState != SingleStagePlay; }, PAD_RIGHT, 5000));
+        EXPECT_EQ(gameState, ExtraStageListState);
+        EXPECT_EQ(extraStagePlay, 0);
+        const Bytes saved = g.game.ReadFile("data.dat");
+        ASSERT_EQ(saved.size(), 150u);
+        for (int id = 101; id <= 149; ++id) {
+            if (id == c.progressByte) {
+                EXPECT_GE(saved[id], StageCleared);
+            } else {
+                EXPECT_EQ(saved[id], NotCleared) << id;
+            }
+        }
+        g.game.ClearLog();
+        g.game.Step();
+        EXPECT_EQ(gameState, ExtraStageListState);
+        EXPECT_EQ(cursorColumn, c.column);
+        EXPECT_EQ(cursorRow, c.row);
+        // The highlighted entry is drawn opaque; the mark shows with all coins.
+        const int y = c.row == 0 ? 115 : 192;
+        bool opaque = false;
+        for (const auto& e : g.Drawn("gsx/user_name.png")) opaque = opaque || (e.y == y + 13 && e.blendMode == 0);
+        EXPECT_TRUE(opaque);
+        EXPECT_EQ(g.DrawnAt("gsx/font1.png", 21, c.row == 0 ? 120 : 197, 289, 282),
+                  saved[c.progressByte] == AllCoinsCleared);
+    }
 }
 
 TEST(ExtraStages, CollectionFourIsBuiltWithItsCharacter) {
