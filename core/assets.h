@@ -65,6 +65,9 @@ struct ImageHandles {
     std::int32_t pic02;          // gsx/02.png
     std::int32_t backgroundA;    // world pictures (empty until a world loads them)
     std::int32_t backgroundC;
+    // The character ending's picture: no start-up list fills it; each
+    // ending frees it and loads its character's picture.
+    std::int32_t characterEndingPicture;
 };
 extern ImageHandles imageHandles;
 

@@ -74,6 +74,13 @@ Effect effects[MAX_EFFECTS];
 std::uint8_t debrisThisFrame;
 EditorState editorState;
 
+std::int32_t editedButtonMap[8];
+std::int32_t endingPageState;
+std::int32_t endingPageAlpha;
+std::int32_t creditStep;
+std::int32_t creditLevel;
+std::int32_t resultsFrames;
+
 ImageHandles imageHandles;
 std::int32_t tileSet[TILE_COUNT];
 std::int32_t soundHandles[SOUND_SLOTS];
@@ -222,6 +229,9 @@ void ClearAllGameGlobals() {
     Zero(effects);
     debrisThisFrame = 0;
     Zero(editorState);
+    Zero(editedButtonMap);
+    endingPageState = endingPageAlpha = 0;
+    creditStep = creditLevel = resultsFrames = 0;
 
     Zero(imageHandles);
     Zero(tileSet);

@@ -439,6 +439,20 @@ struct EditorState {
 };
 extern EditorState editorState;
 
+// ---- endings, options and extra stages ------------------------------------------------------
+// The button configuration's working copy of buttonMap; Save copies it back.
+extern std::int32_t editedButtonMap[8];
+// The story ending's dialogue page: 0 steady, 1 fading out, 2 fading in, and
+// its blend level.
+extern std::int32_t endingPageState;
+extern std::int32_t endingPageAlpha;
+// The staff roll's credit: 0 fading in, 1 holding, 2 fading out; the blend
+// level while it fades, the hold's frame count while it holds.
+extern std::int32_t creditStep;
+extern std::int32_t creditLevel;
+// Frames the character ending has shown its results.
+extern std::int32_t resultsFrames;
+
 // ---- resets --------------------------------------------------------------------------------
 // Once at start-up: the story's first character, lives and stage.
 void ResetNewGame();

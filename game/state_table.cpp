@@ -10,7 +10,14 @@
 #include "core/story_screens.h"
 #include "core/title.h"
 #include "game/game_main.h"
+#include "screens/button_config.h"
+#include "screens/character_ending.h"
+#include "screens/character_select.h"
 #include "screens/error_screens.h"
+#include "screens/extra_stages.h"
+#include "screens/options_screen.h"
+#include "screens/staff_roll.h"
+#include "screens/story_ending.h"
 
 namespace {
 
@@ -34,6 +41,14 @@ constexpr Entry ENTRIES[] = {
     {GameOver, [](std::uint32_t bits) { GameOverScreen(bits); }},
     {VersionError, [](std::uint32_t bits) { VersionErrorScreen(bits); }},
     {FileError, [](std::uint32_t bits) { FileErrorScreen(bits); }},
+    {Options, [](std::uint32_t bits) { OptionsScreen(bits); }},
+    {ButtonConfig, [](std::uint32_t bits) { ButtonConfigScreen(bits); }},
+    {CharacterSelectState, [](std::uint32_t bits) { CharacterSelect(bits); }},
+    {StoryEndingState, [](std::uint32_t bits) { StoryEnding(bits); }},
+    {CharacterEndingState, [](std::uint32_t bits) { CharacterEnding(bits); }},
+    {StaffRollState, [](std::uint32_t bits) { StaffRoll(bits); }},
+    {ExtraCollections, [](std::uint32_t bits) { ExtraCollectionMenu(bits); }},
+    {ExtraStageListState, [](std::uint32_t bits) { ExtraStageList(bits); }},
 };
 
 constexpr std::array<StateHandler, STATE_COUNT> BuildTable() {

@@ -59,6 +59,12 @@ std::vector<StateField> CollectState(long frame, const std::string& music) {
         {"particles", number(CountLive(particles, [](const Particle& p) { return p.active != 0; }))},
         {"music", music.empty() ? "null" : Quoted(music)},
         {"elapsed", Quoted(elapsed)},
+        {"bgmVolume", number(bgmVolume)},
+        {"seVolume", number(seVolume)},
+        {"fullScreen", number(fullScreen)},
+        {"effectsLevel", number(effectsLevel)},
+        {"extraCollection", number(extraCollection)},
+        {"extraStageId", number(extraStageId)},
     };
 }
 

@@ -1,7 +1,7 @@
 // replay --dir WORKDIR --script FILE [--quiet]
 // Runs the game headless in WORKDIR, driven by the script in FILE ("-" for
 // standard input). Exit status: 0 when the script ran to its end or the game
-// ended; 3 when an "until" was not met in time; 2 for a bad command line or
+// ended; 3 when an "until" or an "end" was not met in time; 2 for a bad command line or
 // script.
 #include <fstream>
 #include <iostream>

@@ -81,6 +81,13 @@ bool ParseLine(const std::vector<std::string>& w, ReplayCommand& c, std::string&
         if (!ParseCount(w[4], c.frames)) return why = "bad frame count '" + w[4] + "'", false;
         return true;
     }
+    if (w[0] == "end") {
+        if (w.size() != 4 || w[2] != "within") return why = "expected: end KEYS within N", false;
+        c.kind = ReplayCommand::End;
+        if (!ParseKeys(w[1], c.padBits, c.escape)) return why = "bad keys '" + w[1] + "'", false;
+        if (!ParseCount(w[3], c.frames)) return why = "bad frame count '" + w[3] + "'", false;
+        return true;
+    }
     if (w.size() != 2) return why = "unknown command '" + w[0] + "'", false;
     c.kind = ReplayCommand::Hold;
     if (!ParseCount(w[0], c.frames)) return why = "unknown command '" + w[0] + "'", false;
@@ -166,6 +173,16 @@ int RunReplay(const std::string& workDir, const std::vector<ReplayCommand>& comm
                 out << StateLine(state()) << std::endl;
                 err << "replay: line " << c.line << ": " << c.field << " did not become " << c.value
                     << " within " << c.frames << " frames\n";
+                GameShutdown();
+                return ReplayUntilMissed;
+            }
+            break;
+        }
+        case ReplayCommand::End: {
+            for (long i = 0; i < c.frames && !ended; ++i) runFrame(c);
+            if (!ended) {
+                out << StateLine(state()) << std::endl;
+                err << "replay: line " << c.line << ": the game did not end within " << c.frames << " frames\n";
                 GameShutdown();
                 return ReplayUntilMissed;
             }

@@ -1,6 +1,7 @@
 // The replay script language: one command a line.
 //   N KEYS                              hold KEYS for N frames
 //   until FIELD=VALUE KEYS within N     hold KEYS until FIELD equals VALUE, at most N frames
+//   end KEYS within N                   hold KEYS until the game ends, at most N frames
 //   state                               print the state line
 //   shot PATH                           save the last presented frame as a PNG
 //   close                               report the window closed
@@ -13,7 +14,7 @@
 #include <vector>
 
 struct ReplayCommand {
-    enum Kind { Hold, Until, State, Shot, Close } kind = Hold;
+    enum Kind { Hold, Until, End, State, Shot, Close } kind = Hold;
     int line = 0;
     int padBits = 0;
     bool escape = false;
@@ -30,6 +31,8 @@ bool ParseReplayScript(std::istream& in, std::vector<ReplayCommand>& commands, s
 enum ReplayResult : int { ReplayDone = 0, ReplayStartFailed = 1, ReplayBadInput = 2, ReplayUntilMissed = 3 };
 
 // Runs the game headless in workDir (which must hold the data) through the
-// commands, printing state lines to out. Returns the exit status.
+// commands, printing state lines to out. Returns the exit status: an until
+// or an end whose condition is not met within its frames gives
+// ReplayUntilMissed.
 int RunReplay(const std::string& workDir, const std::vector<ReplayCommand>& commands, std::ostream& out,
               std::ostream& err, bool quiet);

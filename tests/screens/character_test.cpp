@@ -1,0 +1,106 @@
+// The character select, stepped from the title, and the first frames of the
+// character mode it starts.
+#include <gtest/gtest.h>
+
+#include "core/assets.h"
+#include "tests/screens/screen_game.h"
+
+namespace {
+
+class SelectGame : public ScreenGame {
+public:
+    SelectGame() : ScreenGame(Progress(AllCoinsCleared)) {
+        ChooseTitleItem(1);
+        EXPECT_EQ(gameState, CharacterSelectState);
+        game.Step();  // the select's first frame
+        EXPECT_EQ(cursorColumn, 0);
+        EXPECT_EQ(cursorRow, 0);
+        game.ClearLog();
+    }
+};
+
+TEST(CharacterSelect, StartsACharacterModeFromStageOne) {
+    const char* sheets[] = {"gsx/dimeta.png", "gsx/talsi.png", "gsx/lusk.png", "gsx/pellin.png"};
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        SelectGame s;
+        // A clock left from an earlier mode starts again from zero.
+        elapsedHours = 3;
+        elapsedMinutes = elapsedSeconds = 7;
+        extraStagePlay = 1;
+        s.Tap(PAD_RIGHT, column);
+        EXPECT_EQ(cursorColumn, column);
+        s.game.ClearLog();
+        s.Tap(DECIDE);
+        EXPECT_EQ(player.character, column + 1);
+        EXPECT_EQ(player.lives, 9);
+        EXPECT_EQ(stageNumber, 1);
+        EXPECT_EQ(elapsedHours + elapsedMinutes + elapsedSeconds, 0);
+        EXPECT_EQ(extraStagePlay, 0);
+        EXPECT_EQ(userListPlay, 0);
+        int stops = 0;
+        for (const auto& e : s.game.Log()) stops += e.op == "StopMusicFile";
+        EXPECT_EQ(stops, 1);
+        // The intro card, then play at once: no opening and no talk.
+        EXPECT_EQ(gameState, StageIntro);
+        s.game.Step();
+        EXPECT_FALSE(s.Drawn(sheets[column]).empty());  // the card shows the new character
+        EXPECT_TRUE(s.game.StepUntil([] { return gameState != StageIntro; }, 0, 400));
+        EXPECT_EQ(gameState, TalkOrPlay);
+        s.game.Step();
+        EXPECT_EQ(gameState, CampaignPlay);
+        s.game.Step(0, 70);
+        EXPECT_EQ(gameState, CampaignPlay);
+        EXPECT_EQ(elapsedHours, 0);
+        EXPECT_EQ(elapsedMinutes, 0);
+        EXPECT_GE(elapsedSeconds, 1);
+        EXPECT_LE(elapsedSeconds, 2);
+    }
+}
+
+TEST(CharacterSelect, CursorStopsAtTheEndsAndMovesUnderTheBackButton) {
+    SelectGame s;
+    s.Tap(PAD_LEFT);
+    EXPECT_EQ(cursorColumn, 0);
+    EXPECT_EQ(s.Sounds("se/23.wav"), 0);
+    s.Tap(PAD_RIGHT, 4);
+    EXPECT_EQ(cursorColumn, 3);
+    EXPECT_EQ(s.Sounds("se/23.wav"), 3);
+    s.Tap(PAD_DOWN);
+    EXPECT_EQ(cursorRow, 1);
+    s.Tap(PAD_LEFT);  // the hidden column moves
+    EXPECT_EQ(cursorColumn, 2);
+    s.game.ClearLog();
+    s.game.Step();
+    // On the back button every character is dimmed and no text is shown.
+    int dimmed = 0;
+    for (const auto& e : s.Drawn("gsx/title3.png")) dimmed += e.tintR == 128;
+    EXPECT_EQ(dimmed, 4);
+    EXPECT_TRUE(s.Drawn("gsx/char_name.png").empty());
+    s.Tap(PAD_UP);
+    s.game.ClearLog();
+    s.game.Step();
+    dimmed = 0;
+    for (const auto& e : s.Drawn("gsx/title3.png")) dimmed += e.tintR == 128;
+    EXPECT_EQ(dimmed, 3);
+    EXPECT_EQ(s.Drawn("gsx/char_name.png").size(), 2u);
+    s.Tap(PAD_LEFT, 2);
+    s.game.ClearLog();
+    s.game.Step();
+    EXPECT_EQ(s.Drawn("gsx/char_name.png").size(), 1u);  // the first character has one line
+}
+
+TEST(CharacterSelect, BackButtonReturnsToTheTitlesCharacterItem) {
+    SelectGame s;
+    s.Tap(PAD_DOWN);
+    s.Tap(DECIDE);
+    EXPECT_EQ(gameState, Title);
+    EXPECT_EQ(cursor, 1);
+    EXPECT_EQ(cursorColumn, 1);
+    EXPECT_EQ(s.Sounds("se/24.wav"), 1);
+    s.game.Step(0, 3);
+    EXPECT_EQ(gameState, Title);
+    EXPECT_EQ(cursor, 1);
+}
+
+}  // namespace
