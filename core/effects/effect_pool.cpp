@@ -81,7 +81,9 @@ int FirstObjectHitInBreakGroup(const ScreenBox& box, int breakGroup) {
 
 bool EnemyScreenBox(const Enemy& e, ScreenBox& out) {
     const EnemyHitBox* hb = EnemyHitBoxOf(e.kind);
-    if (hb == nullptr) return false;
+    // The giants' all-zero row is an empty box: a point, even one inside a
+    // wide area, is not hit.
+    if (hb == nullptr || hb->right <= hb->left || hb->bottom <= hb->top) return false;
     out = {e.x + hb->left - camera.x, e.y + hb->top + camera.y, e.x + hb->right - camera.x,
            e.y + hb->bottom + camera.y};
     return true;

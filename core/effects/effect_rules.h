@@ -29,7 +29,8 @@ int FirstObjectHitInBreakGroup(const ScreenBox& box, int breakGroup);
 // The first alive enemy whose hit box overlaps; -1 for none. Kinds without a
 // hit box are never hit.
 int FirstEnemyHit(const ScreenBox& box);
-// The enemy's box on the screen; false for a kind without a hit box.
+// The enemy's box on the screen; false for a kind without a hit box or with
+// an empty one.
 bool EnemyScreenBox(const Enemy& e, ScreenBox& out);
 
 // ---- acting on what was hit ------------------------------------------------------------------
