@@ -3,7 +3,11 @@
 // and hit boxes of enemies of every kind the grid can spawn.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "core/records.h"
+#include "platform/platform.h"
 #include "tests/effects/effects_support.h"
 
 namespace {
@@ -102,6 +106,43 @@ TEST_F(EffectPool, EnemiesOfKindsWithoutAHitBoxAreNeverHit) {
         SpawnEffect(HeroineBlast, 1, 340, 520, 0);
         game.Step(0, 10);
         EXPECT_EQ(enemy.state == EnemyDefeated, c.hit);
+    }
+}
+
+// Every cell an effect cuts from a picture lies inside the placeholder
+// picture, for every character's sheet.
+TEST_F(EffectPool, EveryRegionDrawnLiesInsideItsPicture) {
+    for (int character = Norvek; character <= Pellin; ++character) {
+        SCOPED_TRACE(character);
+        Play(FloorStage(), character);
+        const std::map<std::string, int> pictures = {
+            {"gsx/ef.png", imageHandles.ef},       {"gsx/exp_01.png", imageHandles.exp01},
+            {"gsx/etc1.png", imageHandles.etc1},   {"gsx/exp.png", imageHandles.exp},
+            {SheetOf(character), imageHandles.playerSheet}};
+        for (const int kind : {HeroineBlast, EnemyBullet, EnemyWave, KeysCaption, CoinsCaption, Explosion, SwingFlash,
+                               NeedleShot, HitBurst, WardBurst, Ward, Character3Strike, ThrownShot}) {
+            SpawnEffect(kind, kind % 2, 400, 100, 2);
+            SpawnEffect(kind, 1 - kind % 2, 300, 200, 2);
+        }
+        SpawnEffect(DeathGhost, 1, 500, 300, 0);
+        player.invincibleTimer = 500;
+        int checked = 0;
+        for (int frame = 0; frame < 70; ++frame) {
+            game.ClearLog();
+            game.Step(0);
+            for (const auto& e : game.Log()) {
+                const auto it = pictures.find(e.path);
+                if (e.op != "DrawImageRegion" || it == pictures.end()) continue;
+                int w = 0, h = 0;
+                ASSERT_EQ(GetImageSize(it->second, &w, &h), 0) << e.path;
+                EXPECT_GE(e.srcX, 0) << e.path;
+                EXPECT_GE(e.srcY, 0) << e.path;
+                EXPECT_LE(e.srcX + e.w, w) << e.path << " " << e.srcX << "," << e.srcY;
+                EXPECT_LE(e.srcY + e.h, h) << e.path << " " << e.srcX << "," << e.srcY;
+                checked += 1;
+            }
+        }
+        EXPECT_GT(checked, 500);
     }
 }
 
