@@ -99,6 +99,36 @@ TEST_F(EnemyShots, BulletsFlyThroughBlocksAndEndOffScreen) {
     EXPECT_EQ(steps, 47);
 }
 
+TEST_F(EnemyShots, ShotsKeepTheirPlaceInTheWorldWhenTheViewScrolls) {
+    StageImage s(2);  // two screens wide
+    s.Row(28, 0, 80, 26);
+    s.Put(2, 25, HeroineStart);
+    Play(s);
+    SpawnEffect(EnemyWave, 1, 200, 300, 0);
+    SpawnEffect(EnemyBullet, 0, 100, 200, 10);
+    const int wave = SlotOf(EnemyWave);
+    const int bullet = SlotOf(EnemyBullet);
+    camera.x = 150;
+    game.ClearLog();
+    game.Step(0);
+    EXPECT_EQ(effects[wave].x, 196);  // world pixels: 4 a step whatever the view
+    EXPECT_EQ(effects[bullet].x, 110);
+    // Drawn through the camera.
+    bool waveDrawn = false;
+    for (const auto& e : game.Log()) {
+        if (e.op == "DrawImageRegion" && e.path == "gsx/ef.png" && e.srcY == 385) {
+            waveDrawn = true;
+            EXPECT_EQ(e.x, 200 - 150);
+        }
+    }
+    EXPECT_TRUE(waveDrawn);
+    // The view moves on: the bullet, now left of -60 on the screen, ends.
+    camera.x = 200;
+    game.Step(0);
+    EXPECT_EQ(effects[bullet].active, 0);
+    EXPECT_EQ(effects[wave].active, 1);
+}
+
 TEST_F(EnemyShots, FireballAimsOnceAndNeverDividesByZero) {
     struct Case {
         int dx, dy;  // player minus fireball

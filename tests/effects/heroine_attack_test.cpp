@@ -61,6 +61,51 @@ TEST_F(HeroineAttack, StrikeDefeatsOrBreaksBesideHerOnEitherSide) {
     }
 }
 
+TEST_F(HeroineAttack, StrikeBreaksOneBlockAStepInIndexOrder) {
+    StageImage s = FloorStage(6);  // area x 150..180 facing right
+    s.Put(7, 26, BREAKABLE).Put(8, 26, BREAKABLE);
+    Play(s);
+    player.attackKind = BasicAttack;
+    const int first = ObjectAt(BREAKABLE, 140, 520);
+    const int second = ObjectAt(BREAKABLE, 160, 520);
+    ASSERT_LT(first, second);
+    game.Step(DECIDE);
+    game.Step(0, 8);  // the strike's first step
+    EXPECT_EQ(stageObjects[first].active, 0);
+    EXPECT_EQ(stageObjects[second].active, 1);
+    game.Step(0);
+    EXPECT_EQ(stageObjects[second].active, 0);
+}
+
+// The flash keeps world coordinates and the blast screen coordinates: on a
+// stage scrolled both ways they start where the player stands on the screen.
+TEST_F(HeroineAttack, BlastAndFlashStartBesideHerOnAScrolledStage) {
+    struct Case {
+        bool faceLeft;
+        int flashDx, flashDy, blastDx;
+    };
+    for (const Case c : {Case{false, -10, -25, 30}, Case{true, -49, -24, -10}}) {
+        SCOPED_TRACE(c.faceLeft);
+        StageImage s(4);  // two screens wide and high
+        s.Row(50, 0, 80, 26);
+        s.Put(40, 47, HeroineStart);
+        Play(s);
+        ASSERT_GT(camera.x, 0);
+        ASSERT_LT(camera.y, 0);
+        player.attackKind = BlastAttack;
+        if (c.faceLeft) player.facing = 1;
+        game.Step(DECIDE);
+        const Effect& flash = effects[SlotOf(SwingFlash)];
+        const Effect& blast = effects[SlotOf(HeroineBlast)];
+        EXPECT_EQ(flash.x, player.x + camera.x + c.flashDx);
+        EXPECT_EQ(flash.y, player.y - camera.y + c.flashDy);
+        EXPECT_EQ(flash.direction, c.faceLeft ? 1 : 0);
+        EXPECT_EQ(flash.param, 0);
+        EXPECT_EQ(blast.x, player.x + c.blastDx + (c.faceLeft ? -10 : 10));  // stepped once
+        EXPECT_EQ(blast.y, player.y + 15);
+    }
+}
+
 TEST_F(HeroineAttack, HoldingDecideStrikesOnce) {
     Play(FloorStage());
     player.attackKind = BasicAttack;
