@@ -279,6 +279,27 @@ TEST_F(CharacterAttack, AWardFallsFasterUpToFifteenAndRidesAConveyorToTheWall) {
     EXPECT_EQ(ward->x, 260);
 }
 
+TEST_F(CharacterAttack, AHorizontalLiftPushesAWardAlong) {
+    StageImage s = FloorStage();
+    s.Put(20, 27, 57);  // a lift on the floor, moving left for its first 20 frames
+    Play(s, Talsi);
+    int index = -1;
+    for (int i = 0; i < stageObjectCount; ++i) {
+        if (stageObjects[i].code == 57) index = i;
+    }
+    ASSERT_GE(index, 0);
+    const StageObject& lift = stageObjects[index];
+    ASSERT_EQ(lift.motionState, 0);
+    SpawnEffect(Ward, 1, lift.x - 21, 541, 2);  // resting on the floor left of the lift
+    const Effect& ward = effects[SlotOf(Ward)];
+    const int start = ward.x;
+    game.Step(0, 8);
+    ASSERT_EQ(lift.motionState, 0);
+    EXPECT_LT(ward.x, start - 4);
+    EXPECT_LE(ward.x + 19, lift.x + 1);  // pushed just ahead of its side
+    EXPECT_EQ(ward.y, 541);
+}
+
 TEST_F(CharacterAttack, DecideBurstsEveryWardAtOnceDefeatingSilentlyAndSparingNobody) {
     for (const bool wardAtHerFeet : {false, true}) {
         SCOPED_TRACE(wardAtHerFeet);
