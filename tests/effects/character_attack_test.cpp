@@ -178,7 +178,8 @@ TEST_F(CharacterAttack, PellinFiresWhileDecideIsHeldAtFourHeights) {
             shotFrames.push_back(frame);
             // The newest shot: its x has moved once from x + 35.
             for (const Effect& e : effects) {
-                if (e.active && e.kind == Character4Shot && e.x == START_X + 35 + 15) heights.push_back(e.y - player.y);
+                const bool newest = e.active && e.kind == Character4Shot && e.x == START_X + 35 + 15;
+                if (newest) heights.push_back(e.y - player.y);
             }
         }
     }

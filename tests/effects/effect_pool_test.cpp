@@ -51,7 +51,8 @@ TEST_F(EffectPool, FollowUpsOfAnEffectInTheLowestFreeSlot) {
         int kind, character;
         int followUp, expected;
     };
-    for (const Case c : {Case{"needle", NeedleShot, Talsi, HitBurst, 2}, Case{"pellin", Character4Shot, Pellin, HitBurst, 2},
+    for (const Case c : {Case{"needle", NeedleShot, Talsi, HitBurst, 2},
+                         Case{"pellin", Character4Shot, Pellin, HitBurst, 2},
                          Case{"fireball", AimedBullet, Norvek, DeathGhost, 2}}) {
         SCOPED_TRACE(c.name);
         StageImage s = FloorStage();
