@@ -9,6 +9,7 @@
 #include "core/stage_talk.h"
 #include "core/story_screens.h"
 #include "core/title.h"
+#include "editor/editor.h"
 #include "game/game_main.h"
 #include "screens/error_screens.h"
 
@@ -34,6 +35,10 @@ constexpr Entry ENTRIES[] = {
     {GameOver, [](std::uint32_t bits) { GameOverScreen(bits); }},
     {VersionError, [](std::uint32_t bits) { VersionErrorScreen(bits); }},
     {FileError, [](std::uint32_t bits) { FileErrorScreen(bits); }},
+    {UserStageList, [](std::uint32_t bits) { StageListScreen(bits); }},
+    {NewStage, [](std::uint32_t bits) { NewStageScreen(bits); }},
+    {Editor, [](std::uint32_t bits) { StageEditor(bits); }},
+    {SaveStage, [](std::uint32_t bits) { SaveStageScreen(bits); }},
 };
 
 constexpr std::array<StateHandler, STATE_COUNT> BuildTable() {
