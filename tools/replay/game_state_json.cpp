@@ -59,6 +59,15 @@ std::vector<StateField> CollectState(long frame, const std::string& music) {
         {"particles", number(CountLive(particles, [](const Particle& p) { return p.active != 0; }))},
         {"music", music.empty() ? "null" : Quoted(music)},
         {"elapsed", Quoted(elapsed)},
+        // The editor's own fields; its cursor and view are playerX/Y and cameraX/Y.
+        {"editorMode", number(editorState.editorMode)},
+        {"selectedCode", number(editorState.selectedCode)},
+        {"sizeType", number(sizeType)},
+        {"darkness", number(darkness)},
+        {"stageWorld", number(stageWorld)},
+        {"listCursor", number(listCursor)},
+        {"listScroll", number(listScroll)},
+        {"currentSlot", number(editorState.currentSlot)},
     };
 }
 
