@@ -314,3 +314,93 @@ TEST(EditorTestPlay, AStageWithoutStartOrGoalIsPlayedByTheHeroine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorOverlay, TheHintLabelFollowsTheSelectedCode) {
+    struct Case {
+        int code;
+        int gameCleared;
+        int srcX, srcY, x;  // srcX 0: no label
+    };
+    const Case cases[] = {
+        {30, 0, 200, 0, 693},   {66, 0, 200, 0, 693},    {71, 0, 200, 20, 658},  {55, 0, 200, 40, 650},
+        {43, 0, 200, 60, 668},  {116, 0, 597, 426, 625}, {120, 0, 597, 466, 675}, {101, 0, 597, 446, 700},
+        {212, 0, 597, 546, 705}, {51, 0, 597, 486, 675}, {28, 0, 597, 506, 675}, {207, 0, 597, 526, 685},
+        {97, 1, 597, 566, 645}, {97, 0, 0, 0, 0},        {20, 0, 0, 0, 0},
+    };
+    EditorGame e;
+    e.EnterList();
+    e.Remake(1, 1);
+    for (const Case& c : cases) {
+        progress[GAME_CLEARED_OFFSET] = static_cast<std::uint8_t>(c.gameCleared);
+        editorState.selectedCode = static_cast<std::int16_t>(c.code);
+        e.game.ClearLog();
+        e.game.Step(0);
+        int labels = 0;
+        for (const auto& d : e.Drawn("gsx/ui1.png")) labels += d.y == 560;
+        EXPECT_EQ(labels, c.srcX == 0 ? 0 : 1) << c.code;
+        if (c.srcX != 0) EXPECT_TRUE(e.DrawnAt("gsx/ui1.png", c.x, 560, c.srcX, c.srcY)) << c.code;
+        EXPECT_TRUE(e.DrawnAt("gsx/ui1.png", 648, 580, 200, 80));
+    }
+}
+
+TEST(EditorOverlay, PaletteIconsAreMirroredAndTintedWhereListed) {
+    EditorGame e;
+    e.EnterList();
+    e.Remake(1, 1);
+    e.MenuItem(1);
+    e.game.ClearLog();
+    e.game.Step(0);
+    bool tinted = false, plain = false;
+    for (const auto& d : e.Drawn("gsx/en.png")) {
+        if (d.x == 269 && d.y == 230) tinted = d.mirror == 1 && d.tintR == 255 && d.tintG == 128 && d.tintB == 128;
+        if (d.x == 360 && d.y == 158) plain = d.mirror == 0 && d.tintG == 255;
+    }
+    EXPECT_TRUE(tinted);
+    EXPECT_TRUE(plain);
+    EXPECT_TRUE(e.DrawnAt("gsx/message2.png", 105, 533, 0, 0));
+    e.Tap(PAD_RIGHT, 3);
+    e.Tap(PAD_DOWN, 2);
+    e.game.ClearLog();
+    e.game.Step(0);
+    EXPECT_TRUE(e.DrawnAt("gsx/message2.png", 105, 533, 0, 23 * 14));
+    // The item columns' highlight stands 50 pixels further right.
+    bool highlight = false;
+    for (const auto& d : e.game.Log()) highlight |= d.op == "DrawRectangle" && d.x == 208 + 270 && d.y == 134 + 170;
+    EXPECT_TRUE(highlight);
+}
+
+TEST(NewStageScreen, LightsThePictureUnderTheCursorAndWrapsToBack) {
+    EditorGame e;
+    e.EnterList();
+    e.Choose(1, 1);
+    ASSERT_EQ(gameState, NewStage);
+    e.Tap(PAD_RIGHT);
+    e.game.ClearLog();
+    e.game.Step(0);
+    for (const auto& d : e.Drawn("gsx/stage_type.png")) {
+        if (d.y == 0) continue;  // the caption
+        const int lit = d.x == 450 && d.y == 71 ? 255 : 128;
+        EXPECT_EQ(d.tintR, lit) << d.x << "," << d.y;
+    }
+    EXPECT_TRUE(e.DrawnAt("gsx/font4.png", 505, 234, 505, 234));
+    EXPECT_TRUE(e.DrawnAt("gsx/font3.png", 183, 234, 183, 234));
+    e.Tap(PAD_UP);  // from the top row to Back
+    EXPECT_EQ(cursorRow, 2);
+    e.game.ClearLog();
+    e.game.Step(0);
+    for (const auto& d : e.Drawn("gsx/stage_type.png")) {
+        if (d.y != 0) EXPECT_EQ(d.tintR, 128);
+    }
+    EXPECT_TRUE(e.DrawnAt("gsx/font1.png", 370, 515, 51, 159));
+    e.Tap(PAD_DOWN);
+    EXPECT_EQ(cursorRow, 0);
+    EXPECT_EQ(cursorColumn, 1);
+    e.Tap(PAD_DOWN);
+    e.Tap(DECIDE);
+    EXPECT_EQ(sizeType, 4);
+    EXPECT_EQ(gameState, Editor);
+}
+
+}  // namespace
