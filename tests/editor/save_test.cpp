@@ -262,3 +262,73 @@ TEST(SaveStage, AStageWithMoreCellsThanThePoolsOpensPlaysAndSaves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged file in slot 1 opens in the editor, test-plays, saves as a
+// whole stage with a header and name the game reads as they are, and plays
+// from the list.
+TEST(SaveStage, DamagedFilesOpenPlayAndSaveWithoutHarm) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    Bytes badHeader = NamedStage({1}).bytes;
+    for (int i = SIZE_TYPE_OFFSET; i < STAGE_FILE_SIZE; ++i) badHeader[static_cast<std::size_t>(i)] = 0xEE;
+    Bytes longFile(6000, 20);
+    const Case cases[] = {
+        {"empty", Bytes{}},
+        {"ten bytes", Bytes(10, 99)},
+        {"no name", Bytes(4815, 0)},
+        {"bad header and name", badHeader},
+        {"longer than a stage", longFile},
+    };
+    for (const Case& c : cases) {
+        EditorGame e;
+        e.WriteSlot(1, c.bytes);
+        e.EnterList();
+        ASSERT_EQ(slotExists[0], 1) << c.what;
+        e.Edit(1);
+        e.MenuItem(4);
+        ASSERT_EQ(gameState, SingleStagePlay) << c.what;
+        e.game.Step(0, 10);
+        if (gameState == SingleStagePlay && player.state == Normal) {
+            e.Tap(PAUSE);
+            e.Tap(PAD_DOWN);
+            e.Tap(DECIDE);
+        }
+        // Or the play ends by itself (a fall, the time, the goal).
+        e.game.StepUntil([] { return gameState == Editor; }, 0, 3000);
+        ASSERT_EQ(gameState, Editor) << c.what;
+        e.MenuItem(5);
+        if (cursor == 0) TypeGlyph(e, 1);
+        PressOk(e);
+        e.Tap(DECIDE);
+        ASSERT_EQ(gameState, Editor) << c.what;
+        const Bytes saved = e.ReadSlot(1);
+        ASSERT_EQ(saved.size(), 4880u) << c.what;
+        EXPECT_GE(saved[SIZE_TYPE_OFFSET], 1) << c.what;
+        EXPECT_LE(saved[SIZE_TYPE_OFFSET], 4) << c.what;
+        for (int i = TIME_HUNDREDS_OFFSET; i <= TIME_UNITS_OFFSET; ++i) EXPECT_LE(saved[static_cast<std::size_t>(i)], 9) << c.what;
+        EXPECT_LE(saved[DARKNESS_OFFSET], 2) << c.what;
+        EXPECT_GE(saved[WORLD_OFFSET], 1) << c.what;
+        EXPECT_LE(saved[WORLD_OFFSET], 6) << c.what;
+        for (int i = 0; i < 15; ++i) {
+            const int glyph = saved[static_cast<std::size_t>(NAME_OFFSET + i)];
+            EXPECT_TRUE(glyph <= 37 || glyph == 99) << c.what << " " << i;
+        }
+        // And the original file, written once more, plays from the list.
+        e.WriteSlot(1, c.bytes);
+        e.MenuItem(6);
+        e.Tap(PAD_UP);
+        e.Tap(DECIDE);
+        e.game.Step(0, 3);
+        e.EnterList();
+        e.Choose(1, 0);
+        EXPECT_EQ(gameState, SingleStagePlay) << c.what;
+        EXPECT_EQ(userListPlay, 1);
+        e.game.Step(0, 10);
+    }
+}
+
+}  // namespace
