@@ -8,22 +8,24 @@
 #include "core/records.h"
 #include "platform/platform.h"
 
-namespace {
-
 // Replaces a file with a whole record. The bytes go to a temporary file in
 // the same directory first and are renamed over the target only once they
 // are safely written, so a full disk, a crash or a directory we cannot write
 // leaves the previous file byte for byte as it was.
-void WriteRecordFile(const char* name, const std::uint8_t* record, std::size_t size) {
+bool WriteRecordFile(const char* name, const std::uint8_t* record, std::size_t size) {
     const std::string temporary = std::string(name) + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return;
+    if (file == nullptr) return false;
     bool written = std::fwrite(record, size, 1, file) == 1;
     written = std::fflush(file) == 0 && written;
     written = fsync(fileno(file)) == 0 && written;
     written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), name) != 0) std::remove(temporary.c_str());
+    if (written && std::rename(temporary.c_str(), name) == 0) return true;
+    std::remove(temporary.c_str());
+    return false;
 }
+
+namespace {
 
 // Reads as much of a record as the file holds; the rest keeps its content.
 bool ReadRecordFile(const char* name, std::uint8_t* record, std::size_t size) {

@@ -2,6 +2,9 @@
 // records of raw bytes in the working directory.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 constexpr const char* SETTINGS_FILE_NAME = "setting.dat";
 constexpr const char* PROGRESS_FILE_NAME = "data.dat";
 
@@ -17,3 +20,8 @@ void SaveProgress();
 // First-run ranking set-up and the unlock bytes derived from the stage
 // statuses, then a save.
 void PrepareProgress();
+
+// Replaces a file with a whole record through a temporary file in the same
+// directory, flushed and synced before it is renamed over the target. false
+// when any step failed; the previous file is then left as it was.
+bool WriteRecordFile(const char* name, const std::uint8_t* record, std::size_t size);

@@ -85,18 +85,6 @@ void BuildInFileOrder(const StageFile& image, OnStart onStart) {
 
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
-// The header bytes pick pictures, tables and music: a byte outside its range
-// is held to the nearest value the game knows.
-void DecodeHeader(const StageFile& image) {
-    sizeType = static_cast<std::int16_t>(Clamp(image.bytes[SIZE_TYPE_OFFSET], 1, 4));
-    darkness = static_cast<std::int16_t>(Clamp(image.bytes[DARKNESS_OFFSET], 0, 2));
-    stageWorld = static_cast<std::int16_t>(Clamp(image.bytes[WORLD_OFFSET], 1, 6));
-    const int limit = Clamp(image.bytes[TIME_HUNDREDS_OFFSET], 0, 9) * 100 +
-                      Clamp(image.bytes[TIME_TENS_OFFSET], 0, 9) * 10 + Clamp(image.bytes[TIME_UNITS_OFFSET], 0, 9);
-    timeLimit = static_cast<std::int16_t>(limit);
-    timeLeft = timeLimit;
-}
-
 // The single-stage image is visited column by column, so of several starts
 // the rightmost, then lowest, wins.
 void BuildEditStage() {
@@ -118,7 +106,7 @@ void BuildEditStage() {
             if (!IsStartCode(code)) SpawnCell(code, col, row);
         }
     }
-    DecodeHeader(editStage);
+    DecodeStageHeader(editStage);
 }
 
 struct ExtraCharacter {
@@ -139,6 +127,18 @@ int ExtraStartCode(int fileCode) {
 
 }  // namespace
 
+// The header bytes pick pictures, tables and music: a byte outside its range
+// is held to the nearest value the game knows.
+void DecodeStageHeader(const StageFile& image) {
+    sizeType = static_cast<std::int16_t>(Clamp(image.bytes[SIZE_TYPE_OFFSET], 1, 4));
+    darkness = static_cast<std::int16_t>(Clamp(image.bytes[DARKNESS_OFFSET], 0, 2));
+    stageWorld = static_cast<std::int16_t>(Clamp(image.bytes[WORLD_OFFSET], 1, 6));
+    const int limit = Clamp(image.bytes[TIME_HUNDREDS_OFFSET], 0, 9) * 100 +
+                      Clamp(image.bytes[TIME_TENS_OFFSET], 0, 9) * 10 + Clamp(image.bytes[TIME_UNITS_OFFSET], 0, 9);
+    timeLimit = static_cast<std::int16_t>(limit);
+    timeLeft = timeLimit;
+}
+
 void ReadStageFile(const char* path, StageFile& image) {
     FillBytes(image.bytes, 0, sizeof image.bytes);
     const int size = GetDataFileSize(path);
@@ -158,7 +158,7 @@ void BuildStage() {
     const int n = stageNumber >= 1 && stageNumber <= 50 ? stageNumber : 0;
     ReadStageFile(stageNames[n], playStage);
     BuildInFileOrder(playStage, [](int, int col, int row) { PlaceStart(col, row); });
-    DecodeHeader(playStage);
+    DecodeStageHeader(playStage);
 }
 
 void BuildExtraStage(const char* path) {
@@ -170,5 +170,5 @@ void BuildExtraStage(const char* path) {
         PlaceStart(col, row);
         TakeStartCharacter(ExtraStartCode(code));
     });
-    DecodeHeader(playStage);
+    DecodeStageHeader(playStage);
 }

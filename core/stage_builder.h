@@ -18,3 +18,8 @@ void BuildExtraStage(const char* path);
 // Fills an image from a stage file through the data-file layer. The image is
 // cleared first; a missing file leaves it empty and extra bytes are ignored.
 void ReadStageFile(const char* path, StageFile& image);
+
+// Sets sizeType, darkness, stageWorld, timeLimit and timeLeft from an image's
+// header, each byte held to the range the game knows (size 1..4, darkness
+// 0..2, world 1..6, each time digit 0..9).
+void DecodeStageHeader(const StageFile& image);

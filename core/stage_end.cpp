@@ -25,6 +25,9 @@ void BackToEditor() {
     player.y = 0;
     camera = {0, 0};
     stateInitialised = 1;  // the editor resumes without its set-up
+    // A button still held from play must not act on the editor unseen (a
+    // held Cancel would erase cells): it first has to be released.
+    buttonLatch = 1;
 }
 
 void BackToExtraStageList() {

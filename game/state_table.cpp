@@ -9,6 +9,7 @@
 #include "core/stage_talk.h"
 #include "core/story_screens.h"
 #include "core/title.h"
+#include "editor/editor.h"
 #include "game/game_main.h"
 #include "screens/button_config.h"
 #include "screens/character_ending.h"
@@ -49,6 +50,10 @@ constexpr Entry ENTRIES[] = {
     {StaffRollState, [](std::uint32_t bits) { StaffRoll(bits); }},
     {ExtraCollections, [](std::uint32_t bits) { ExtraCollectionMenu(bits); }},
     {ExtraStageListState, [](std::uint32_t bits) { ExtraStageList(bits); }},
+    {UserStageList, [](std::uint32_t bits) { StageListScreen(bits); }},
+    {NewStage, [](std::uint32_t bits) { NewStageScreen(bits); }},
+    {Editor, [](std::uint32_t bits) { StageEditor(bits); }},
+    {SaveStage, [](std::uint32_t bits) { SaveStageScreen(bits); }},
 };
 
 constexpr std::array<StateHandler, STATE_COUNT> BuildTable() {

@@ -82,8 +82,9 @@ std::vector<PictureSpec> Pictures() {
         Png("gsx/star2.png", 32, 32),
         Png("gsx/star3.png", 32, 32),
         Png("gsx/ef.png", 800, 600),
-        Png("gsx/font1.png", 640, 600),
-        Png("gsx/font2.png", 640, 600),
+        // Digits 25 x 35 from (376, 551): the title's selector and the user-stage list.
+        Png("gsx/font1.png", 640, 600, {{376, 551, 250, 35, 25, 35, true}}),
+        Png("gsx/font2.png", 640, 600, {{376, 551, 250, 35, 25, 35, true}}),
         Png("gsx/font3.png", 640, 520),
         Png("gsx/font4.png", 640, 520),
         // Digit rows of 9 x 11 (digit d in column d), HUD icons in row 4.
@@ -112,7 +113,19 @@ std::vector<PictureSpec> Pictures() {
         Sheet("gsx/exp_01.png", 640, 640, 160, 160),
         Sheet("gsx/exp.png", 768, 384, 96, 96),
         Png("gsx/op.png", 800, 600),
-        Png("gsx/name.png", 800, 600),
+        // The name glyphs are 26 x 26: codes 26-35 (the digits 0-9) and 36-37 from
+        // (0, 548), followed by the save screen's labels and arrows; codes
+        // 0-25 from (0, 574). Above them the save screen's keys, bars and
+        // name field.
+        Png("gsx/name.png", 800, 600,
+            {{21, 23, 760, 39, 40, 39},
+             {0, 140, 800, 60, 800, 60},
+             {21, 232, 760, 39, 40, 39},
+             {0, 349, 800, 60, 800, 60},
+             {0, 488, 405, 58, 405, 58},
+             {0, 548, 260, 26, 26, 26, true},
+             {260, 548, 416, 26, 26, 26},
+             {0, 574, 676, 26, 26, 26}}),
         Png("gsx/stage_type.png", 680, 475),
         Png("gsx/tals1.png", 800, 1400),
         Png("gsx/norvek1.png", 600, 800),

@@ -65,6 +65,15 @@ std::vector<StateField> CollectState(long frame, const std::string& music) {
         {"effectsLevel", number(effectsLevel)},
         {"extraCollection", number(extraCollection)},
         {"extraStageId", number(extraStageId)},
+        // The editor's own fields; its cursor and view are playerX/Y and cameraX/Y.
+        {"editorMode", number(editorState.editorMode)},
+        {"selectedCode", number(editorState.selectedCode)},
+        {"sizeType", number(sizeType)},
+        {"darkness", number(darkness)},
+        {"stageWorld", number(stageWorld)},
+        {"listCursor", number(listCursor)},
+        {"listScroll", number(listScroll)},
+        {"currentSlot", number(editorState.currentSlot)},
     };
 }
 

@@ -1,0 +1,334 @@
+// The save screen: the name entry, the file written byte for byte, saves that
+// fail, and damaged user stage files that must open, play and save.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/records.h"
+#include "editor/editor_records.h"
+#include "tests/editor/editor_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Types a glyph on the on-screen keyboard from wherever the key cursor is.
+void TypeGlyph(EditorGame& e, int glyph) {
+    const int row = glyph / 19, column = glyph % 19;
+    while (cursorRow != row) e.Tap(cursorRow < row ? PAD_DOWN : PAD_UP);
+    while (cursorColumn != column) e.Tap(cursorColumn < column ? PAD_RIGHT : PAD_LEFT);
+    e.Tap(DECIDE);
+}
+
+void PressOk(EditorGame& e) {
+    while (cursorRow != 2) e.Tap(cursorRow < 2 ? PAD_DOWN : PAD_UP);
+    e.Tap(DECIDE);
+}
+
+TEST(SaveStage, WritesTheStageTheNameAndTheSettingsByteForByte) {
+    EditorGame e(50);
+    e.EnterList();
+    e.Remake(12, 2);
+    editorState.selectedCode = 20;
+    e.PlaceAt(0, 29);
+    e.PlaceAt(79, 29);
+    editorState.selectedCode = HeroineStart;
+    e.PlaceAt(2, 27);
+    editorState.selectedCode = Goal;
+    e.PlaceAt(70, 26);
+    e.MenuItem(2);
+    e.Tap(PAD_RIGHT, 70);  // 50 -> 120
+    e.Tap(PAD_DOWN);
+    e.Tap(PAD_LEFT);       // dark
+    e.Tap(PAD_DOWN);
+    e.Tap(PAD_RIGHT, 4);   // world 5
+    e.Tap(PAD_DOWN, 2);
+    e.Tap(DECIDE);
+    ASSERT_EQ(editStage.bytes[WORLD_OFFSET], 5);
+    e.MenuItem(5);
+    ASSERT_EQ(gameState, SaveStage);
+    EXPECT_EQ(cursor, 0);  // a remade slot starts with no name
+    TypeGlyph(e, 3);
+    TypeGlyph(e, 20);
+    TypeGlyph(e, 37);
+    e.game.ClearLog();
+    PressOk(e);
+    EXPECT_EQ(phase, 1);
+    EXPECT_EQ(sceneCounterB, 0);
+    e.Tap(DECIDE);
+    EXPECT_EQ(gameState, Editor);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_EQ(editorState.editorMode, EditorMenu);
+
+    StageImage expected(2, 120, 1, 5);
+    expected.Put(0, 29, 20).Put(79, 29, 20).Put(2, 27, HeroineStart).Put(70, 26, Goal);
+    const int name[15] = {3, 20, 37, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+    for (int i = 0; i < 15; ++i) expected.bytes[static_cast<std::size_t>(NAME_OFFSET + i)] = static_cast<std::uint8_t>(name[i]);
+    EXPECT_EQ(e.ReadSlot(12), expected.bytes);
+    EXPECT_FALSE(e.game.FileExists("stage/12.stg.tmp"));
+
+    // The list shows the new name on its next entry.
+    e.MenuItem(6);
+    e.Tap(PAD_UP);
+    e.Tap(DECIDE);
+    e.game.Step(0, 3);
+    e.EnterList();
+    EXPECT_EQ(slotNames[11][2], 37);
+}
+
+TEST(SaveStage, TheNameEntryKeepsToFifteenGlyphsAndRefusesAnEmptyName) {
+    EditorGame e;
+    e.WriteSlot(7, NamedStage({4, 99, 6}));
+    e.EnterList();
+    e.Edit(7);
+    e.MenuItem(5);
+    // A blank inside the name: only the glyphs count, typing goes on there.
+    EXPECT_EQ(cursor, 2);
+    EXPECT_EQ(nameEntry[1], BLANK_GLYPH);
+    e.game.ClearLog();
+    e.Tap(CANCEL, 3);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_EQ(e.Sounds("se/22.wav"), 2);
+    PressOk(e);
+    EXPECT_EQ(phase, 0);  // no name, no box
+    e.Tap(PAD_UP, 2);
+    for (int i = 0; i < 15; ++i) e.Tap(DECIDE);
+    EXPECT_EQ(cursor, 15);
+    e.game.ClearLog();
+    e.Tap(DECIDE);
+    EXPECT_EQ(cursor, 15);
+    EXPECT_EQ(e.Sounds("se/21.wav"), 0);
+    // No in the box: back to typing with the name kept; Back writes nothing.
+    PressOk(e);
+    e.Tap(PAD_DOWN);
+    e.Tap(DECIDE);
+    EXPECT_EQ(phase, 0);
+    EXPECT_EQ(cursor, 15);
+    e.Tap(PAD_DOWN);
+    EXPECT_EQ(cursorRow, 3);
+    e.Tap(DECIDE);
+    EXPECT_EQ(gameState, Editor);
+    EXPECT_EQ(e.ReadSlot(7), NamedStage({4, 99, 6}).bytes);
+}
+
+// Answers Yes to a save in a child process that cannot replace the slot's
+// file: there the player must hear the refusal at once and be back at the
+// name. The parent's game stays in the box, so the same save can follow.
+template <typename Limit>
+void FailedSaveInChild(EditorGame& e, Limit limit) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (!limit()) _exit(2);
+        e.game.ClearLog();
+        e.Tap(DECIDE);
+        const bool told = gameState == SaveStage && phase == 0 && e.Sounds("se/22.wav") == 1 &&
+                          e.Sounds("se/24.wav") == 0;
+        _exit(told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The superuser writes into read-only folders: give the rights up first.
+bool DropPrivileges() { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); }
+
+// Files may not grow beyond 50 bytes: the write fails half-way, as on a full disk.
+bool LimitFileSize() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{50, 50};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+TEST(SaveStage, AFailedSaveLeavesTheOldFileAndTellsThePlayer) {
+    struct Case {
+        const char* what;
+        bool readOnly;
+        bool (*limit)();
+    };
+    for (const Case& c : {Case{"read-only stage directory", true, DropPrivileges},
+                          Case{"a disk that fills", false, LimitFileSize}}) {
+        EditorGame e;
+        const StageImage old = NamedStage({1, 2});
+        e.WriteSlot(3, old);
+        e.EnterList();
+        e.Edit(3);
+        editorState.selectedCode = 20;
+        e.PlaceAt(4, 4);
+        e.MenuItem(5);
+        TypeGlyph(e, 9);
+        PressOk(e);
+        ASSERT_EQ(phase, 1);
+        if (c.readOnly) ASSERT_EQ(chmod(e.game.Path("stage").c_str(), 0555), 0);
+        FailedSaveInChild(e, c.limit);
+        ASSERT_EQ(chmod(e.game.Path("stage").c_str(), 0755), 0);
+        EXPECT_EQ(e.ReadSlot(3), old.bytes) << c.what;
+        EXPECT_FALSE(e.game.FileExists("stage/03.stg.tmp")) << c.what;
+        // Where the file can be written, the same save goes through.
+        e.Tap(DECIDE);
+        EXPECT_EQ(gameState, Editor);
+        EXPECT_EQ(e.ReadSlot(3)[4 * 80 + 4], 20);
+    }
+}
+
+TEST(SaveStage, ADirectoryInPlaceOfTheFileIsNotReplaced) {
+    EditorGame e;
+    e.EnterList();
+    e.Remake(8, 1);
+    fs::create_directory(e.game.Path(SlotFile(8)));
+    fs::create_directory(e.game.Path(SlotFile(8) + "/keep"));
+    e.MenuItem(5);
+    TypeGlyph(e, 9);
+    PressOk(e);
+    ASSERT_EQ(phase, 1);
+    e.game.ClearLog();
+    e.Tap(DECIDE);
+    EXPECT_EQ(gameState, SaveStage);
+    EXPECT_EQ(phase, 0);
+    EXPECT_EQ(e.Sounds("se/22.wav"), 1);
+    EXPECT_EQ(e.Sounds("se/24.wav"), 0);
+    EXPECT_TRUE(fs::is_directory(e.game.Path(SlotFile(8) + "/keep")));
+    EXPECT_FALSE(e.game.FileExists("stage/08.stg.tmp"));
+}
+
+TEST(SaveStage, AShortFileIsEditedFromZerosNotFromThePreviousStage) {
+    EditorGame e;
+    StageImage full = NamedStage({1});
+    for (int i = 0; i < 4800; ++i) full.bytes[static_cast<std::size_t>(i)] = 20;
+    e.WriteSlot(1, full);
+    StageImage small = NamedStage({2});
+    Bytes shortFile(small.bytes.begin(), small.bytes.begin() + 100);
+    for (auto& b : shortFile) b = 23;
+    e.WriteSlot(2, shortFile);
+    e.EnterList();
+    e.Edit(1);
+    EXPECT_EQ(editorState.blockCount, 4800);  // more than the limit: counted as is
+    e.MenuItem(6);
+    e.Tap(PAD_UP);
+    e.Tap(DECIDE);
+    e.game.Step(0, 3);
+    e.EnterList();
+    e.Edit(2);
+    EXPECT_EQ(editorState.blockCount, 100);
+    EXPECT_EQ(editStage.bytes[100], 0);
+    EXPECT_EQ(editStage.bytes[4799], 0);
+    EXPECT_EQ(sizeType, 1);  // a missing header reads as the smallest values
+    EXPECT_EQ(timeLimit, 0);
+    e.MenuItem(5);
+    TypeGlyph(e, 5);
+    PressOk(e);
+    e.Tap(DECIDE);
+    const Bytes saved = e.ReadSlot(2);
+    ASSERT_EQ(saved.size(), 4880u);
+    EXPECT_EQ(saved[99], 23);
+    EXPECT_EQ(saved[100], 0);
+    EXPECT_EQ(saved[WORLD_OFFSET], 1);
+    EXPECT_EQ(saved[NAME_OFFSET], 5);
+}
+
+TEST(SaveStage, AStageWithMoreCellsThanThePoolsOpensPlaysAndSaves) {
+    EditorGame e;
+    StageImage crowded = NamedStage({1}, 4, 5);
+    for (int i = 0; i < 4800; ++i) crowded.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 3 == 0 ? 204 : 20);
+    crowded.Put(0, 0, HeroineStart);
+    e.WriteSlot(1, crowded);
+    e.EnterList();
+    e.Edit(1);
+    EXPECT_EQ(editorState.startCount, 1);
+    e.game.ClearLog();
+    e.game.Step(0);
+    e.MenuItem(4);
+    EXPECT_EQ(gameState, SingleStagePlay);
+    EXPECT_EQ(lightCount, MAX_LIGHTS);
+    EXPECT_EQ(stageObjectCount, MAX_STAGE_OBJECTS);
+    e.game.Step(0, 20);
+    e.Tap(PAUSE);
+    e.Tap(PAD_DOWN);
+    e.Tap(DECIDE);
+    ASSERT_EQ(gameState, Editor);
+    e.MenuItem(5);
+    PressOk(e);
+    e.Tap(DECIDE);
+    EXPECT_EQ(gameState, Editor);
+    EXPECT_EQ(e.ReadSlot(1), crowded.bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged file in slot 1 opens in the editor, test-plays, saves as a
+// whole stage with a header and name the game reads as they are, and plays
+// from the list.
+TEST(SaveStage, DamagedFilesOpenPlayAndSaveWithoutHarm) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    Bytes badHeader = NamedStage({1}).bytes;
+    for (int i = SIZE_TYPE_OFFSET; i < STAGE_FILE_SIZE; ++i) badHeader[static_cast<std::size_t>(i)] = 0xEE;
+    Bytes longFile(6000, 20);
+    const Case cases[] = {
+        {"empty", Bytes{}},
+        {"ten bytes", Bytes(10, 99)},
+        {"no name", Bytes(4815, 0)},
+        {"bad header and name", badHeader},
+        {"longer than a stage", longFile},
+    };
+    for (const Case& c : cases) {
+        EditorGame e;
+        e.WriteSlot(1, c.bytes);
+        e.EnterList();
+        ASSERT_EQ(slotExists[0], 1) << c.what;
+        e.Edit(1);
+        e.MenuItem(4);
+        ASSERT_EQ(gameState, SingleStagePlay) << c.what;
+        e.game.Step(0, 10);
+        if (gameState == SingleStagePlay && player.state == Normal) {
+            e.Tap(PAUSE);
+            e.Tap(PAD_DOWN);
+            e.Tap(DECIDE);
+        }
+        // Or the play ends by itself (a fall, the time, the goal).
+        e.game.StepUntil([] { return gameState == Editor; }, 0, 3000);
+        ASSERT_EQ(gameState, Editor) << c.what;
+        e.MenuItem(5);
+        if (cursor == 0) TypeGlyph(e, 1);
+        PressOk(e);
+        e.Tap(DECIDE);
+        ASSERT_EQ(gameState, Editor) << c.what;
+        const Bytes saved = e.ReadSlot(1);
+        ASSERT_EQ(saved.size(), 4880u) << c.what;
+        EXPECT_GE(saved[SIZE_TYPE_OFFSET], 1) << c.what;
+        EXPECT_LE(saved[SIZE_TYPE_OFFSET], 4) << c.what;
+        for (int i = TIME_HUNDREDS_OFFSET; i <= TIME_UNITS_OFFSET; ++i) EXPECT_LE(saved[static_cast<std::size_t>(i)], 9) << c.what;
+        EXPECT_LE(saved[DARKNESS_OFFSET], 2) << c.what;
+        EXPECT_GE(saved[WORLD_OFFSET], 1) << c.what;
+        EXPECT_LE(saved[WORLD_OFFSET], 6) << c.what;
+        for (int i = 0; i < 15; ++i) {
+            const int glyph = saved[static_cast<std::size_t>(NAME_OFFSET + i)];
+            EXPECT_TRUE(glyph <= 37 || glyph == 99) << c.what << " " << i;
+        }
+        // And the original file, written once more, plays from the list.
+        e.WriteSlot(1, c.bytes);
+        e.MenuItem(6);
+        e.Tap(PAD_UP);
+        e.Tap(DECIDE);
+        e.game.Step(0, 3);
+        e.EnterList();
+        e.Choose(1, 0);
+        EXPECT_EQ(gameState, SingleStagePlay) << c.what;
+        EXPECT_EQ(userListPlay, 1);
+        e.game.Step(0, 10);
+    }
+}
+
+}  // namespace
