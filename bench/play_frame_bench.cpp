@@ -106,8 +106,9 @@ StageImage FullPoolsStage() {
 }
 
 void TopUpEffects() {
-    static const int kinds[] = {EnemyBullet, AimedBullet, EnemyWave, EnemyStrike, Explosion, SwingFlash,
-                                DeathGhost, HitBurst, NeedleShot, Character4Shot};
+    // Only kinds that leave the enemies standing, so the enemy pool stays full.
+    static const int kinds[] = {EnemyBullet, AimedBullet, EnemyWave, EnemyStrike, Explosion,
+                                SwingFlash,  DeathGhost,  HitBurst,  EnemyBullet, EnemyWave};
     int k = 0;
     for (int i = 0; i < MAX_EFFECTS; ++i) {
         if (effects[i].active != 0) continue;
