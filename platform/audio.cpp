@@ -407,14 +407,7 @@ void MixLocked(float* out, int frames) {
 }
 
 void AudioCallback(void*, Uint8* stream, int len) {
-    auto* out = reinterpret_cast<float*>(stream);
-    int frames = len / static_cast<int>(2 * sizeof(float));
-    std::fill(out, out + 2 * frames, 0.0f);
-    {
-        std::lock_guard<std::mutex> g(mixer.mutex);
-        MixLocked(out, frames);
-    }
-    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    AudioMixOutput(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
 }
 
 void StopMusicLocked() {
@@ -439,6 +432,15 @@ void LogSound(const char* op, const std::string& path, int a, int b) {
 }
 
 }  // namespace
+
+void AudioMixOutput(float* out, int frames) {
+    std::fill(out, out + 2 * frames, 0.0f);
+    {
+        std::lock_guard<std::mutex> g(mixer.mutex);
+        MixLocked(out, frames);
+    }
+    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
 
 void AudioPump() {
     if (!music) return;
