@@ -278,7 +278,7 @@ std::unique_ptr<Decoder> OpenDecoder(const char* path) {
 
 class Stream {
 public:
-    Stream(std::unique_ptr<Decoder> d, bool loop) : dec_(std::move(d)), loop_(loop) {
+    Stream(std::unique_ptr<Decoder> d, bool loop) : dec_(std::move(d)), loop_(loop), recordingFirstPass_(loop) {
         step_ = static_cast<double>(dec_->rate) / kMixRate;
     }
 
@@ -315,11 +315,32 @@ private:
             buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(drop * 2));
             pos_ -= static_cast<double>(drop);
         }
-        constexpr int kChunk = 4096;
         std::size_t old = buf_.size();
+        if (!shortLoop_.empty()) {
+            while (buf_.size() < old + 2 * kChunk) buf_.insert(buf_.end(), shortLoop_.begin(), shortLoop_.end());
+            return;
+        }
         buf_.resize(old + 2 * kChunk);
         int got = dec_->Read(buf_.data() + old, kChunk);
+        if (got > 0 && recordingFirstPass_) {
+            firstPassFrames_ += got;
+            if (firstPassFrames_ <= kChunk)
+                firstPass_.insert(firstPass_.end(), buf_.begin() + static_cast<std::ptrdiff_t>(old),
+                                  buf_.begin() + static_cast<std::ptrdiff_t>(old + 2 * static_cast<std::size_t>(got)));
+        }
         if (got == 0 && loop_ && readSinceRewind_) {
+            // A looped track no longer than a chunk repeats from memory:
+            // going back to the file for every pass would cost a rewind and
+            // a read for every few frames played (a one-frame track at a
+            // high rate stalled the game for seconds).
+            if (recordingFirstPass_ && firstPassFrames_ <= kChunk) {
+                shortLoop_ = std::move(firstPass_);
+                buf_.resize(old);
+                Refill();
+                return;
+            }
+            recordingFirstPass_ = false;
+            firstPass_ = {};
             readSinceRewind_ = false;
             got = dec_->Rewind() ? dec_->Read(buf_.data() + old, kChunk) : -1;
         }
@@ -332,6 +353,8 @@ private:
         buf_.resize(old + 2 * static_cast<std::size_t>(got));
     }
 
+    static constexpr int kChunk = 4096;
+
     std::unique_ptr<Decoder> dec_;
     bool loop_;
     double step_ = 1.0;
@@ -339,6 +362,11 @@ private:
     std::vector<float> buf_;
     bool srcEnded_ = false;
     bool readSinceRewind_ = false;
+    // The track's first pass while it may still prove short (looped only).
+    bool recordingFirstPass_ = true;
+    std::int64_t firstPassFrames_ = 0;
+    std::vector<float> firstPass_;
+    std::vector<float> shortLoop_;  // a whole short looped track, repeated from memory
 };
 
 // ---- the mixer ---------------------------------------------------------------------------
