@@ -96,7 +96,9 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+}
 void JpegMessage(j_common_ptr) {}
 // libjpeg pads missing or garbled picture data with grey and only warns; a
 // picture cut short (at the end of the file or at a marker that comes too
