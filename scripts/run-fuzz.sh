@@ -23,6 +23,10 @@ cmake --build "$OUT" -j "$(nproc)"
 mkdir -p "$OUT/artifacts"
 run() {
   local target="$1" seconds="$2"
+  # The save-file target runs about one input a second, and libFuzzer runs
+  # every kept input before the clock counts: it starts from the seeds each
+  # time, so a grown corpus cannot stretch the stage.
+  if [ "$target" = save_files ]; then rm -rf "$OUT/corpus/$target"; fi
   mkdir -p "$OUT/corpus/$target"
   echo "fuzz_$target: ${seconds}s"
   if ! "$OUT/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
