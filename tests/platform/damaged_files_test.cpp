@@ -90,6 +90,32 @@ TEST_F(DamagedFiles, JpegClaimingAHugeSizeFailsWithoutTakingIt) {
     EXPECT_EQ(h, 40);
 }
 
+// A JPEG whose picture data stops early but whose file still ends properly
+// (the end marker follows the cut) loaded as a picture padded with grey; it
+// is cut short all the same and fails like a file cut at its end.
+TEST_F(DamagedFiles, JpegWhoseDataStopsAtAMarkerFails) {
+    const std::string path = dir_.Path("small.jpg");
+    std::vector<std::uint32_t> px(64 * 64);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint32_t>(i * 2654435761u) | 0xFFu;
+    fixtures::WriteJpeg(path, 64, 64, px, 3);
+    const std::vector<unsigned char> whole = fixtures::ReadBytes(path);
+    ASSERT_GT(LoadImageFile(path.c_str(), 0), 0);
+    // The scan's data starts after the start-of-scan segment.
+    std::size_t sos = 0;
+    for (std::size_t i = 2; i + 3 < whole.size() && sos == 0; ++i)
+        if (whole[i] == 0xFF && whole[i + 1] == 0xDA) sos = i;
+    ASSERT_NE(sos, 0u);
+    const std::size_t dataStart = sos + 2 + (whole[sos + 2] << 8 | whole[sos + 3]);
+    for (std::size_t keep : {std::size_t {0}, std::size_t {10}, (whole.size() - dataStart) / 2}) {
+        SCOPED_TRACE(keep);
+        std::vector<unsigned char> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(dataStart + keep));
+        bytes.push_back(0xFF);
+        bytes.push_back(0xD9);
+        fixtures::WriteBytes(path, bytes);
+        EXPECT_EQ(LoadImageFile(path.c_str(), 0), -1);
+    }
+}
+
 namespace {
 
 // The plain file set with its reads counted.
