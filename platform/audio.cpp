@@ -393,7 +393,8 @@ std::unique_ptr<Decoder> OpenDecoder(const char* path) {
 
 class Stream {
 public:
-    Stream(std::unique_ptr<Decoder> d, bool loop) : dec_(std::move(d)), loop_(loop) {
+    Stream(std::unique_ptr<Decoder> d, bool loop)
+        : dec_(std::move(d)), loop_(loop), firstRate_(dec_->rate), recordingFirstPass_(loop) {
         rate_ = dec_->rate;
         step_ = static_cast<double>(rate_) / kMixRate;
     }
@@ -440,11 +441,26 @@ private:
             buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(drop * 2));
             pos_ -= static_cast<double>(drop);
         }
-        constexpr int kChunk = 4096;
+        if (!shortLoop_.empty()) {
+            const std::size_t old = buf_.size();
+            while (buf_.size() < old + 2 * kChunk) buf_.insert(buf_.end(), shortLoop_.begin(), shortLoop_.end());
+            return;
+        }
         std::vector<float>& into = chunk_;
         into.resize(2 * kChunk);
         int got = dec_->Read(into.data(), kChunk);
         if (got == 0 && loop_ && readSinceRewind_) {
+            // A looped track no longer than a chunk repeats from memory:
+            // going back to the file for every pass would cost a rewind and
+            // a read for every few frames played (a one-frame track at a
+            // high rate stalled the game for seconds).
+            if (recordingFirstPass_ && !firstPass_.empty()) {
+                shortLoop_ = std::move(firstPass_);
+                Refill();
+                return;
+            }
+            recordingFirstPass_ = false;
+            firstPass_ = {};
             readSinceRewind_ = false;
             got = dec_->Rewind() ? dec_->Read(into.data(), kChunk) : -1;
         }
@@ -454,6 +470,17 @@ private:
         }
         readSinceRewind_ = true;
         auto end = into.begin() + 2 * static_cast<std::ptrdiff_t>(got);
+        if (recordingFirstPass_) {
+            firstPassFrames_ += got;
+            // Only a short track of one rate is kept: a chain of links at
+            // other rates goes back to the file.
+            if (firstPassFrames_ <= kChunk && dec_->rate == firstRate_) {
+                firstPass_.insert(firstPass_.end(), into.begin(), end);
+            } else {
+                recordingFirstPass_ = false;
+                firstPass_ = {};
+            }
+        }
         if (dec_->rate == rate_) {
             buf_.insert(buf_.end(), into.begin(), end);
         } else {
@@ -476,8 +503,11 @@ private:
         pendingRate_ = 0;
     }
 
+    static constexpr int kChunk = 4096;
+
     std::unique_ptr<Decoder> dec_;
     bool loop_;
+    int firstRate_;  // the rate the track starts at
     int rate_ = kMixRate;
     double step_ = 1.0;
     double pos_ = 0.0;
@@ -487,6 +517,11 @@ private:
     int pendingRate_ = 0;
     bool srcEnded_ = false;
     bool readSinceRewind_ = false;
+    // The track's first pass while it may still prove short (looped only).
+    bool recordingFirstPass_ = true;
+    std::int64_t firstPassFrames_ = 0;
+    std::vector<float> firstPass_;
+    std::vector<float> shortLoop_;  // a whole short looped track, repeated from memory
 };
 
 // ---- the mixer ---------------------------------------------------------------------------
@@ -556,14 +591,7 @@ void MixLocked(float* out, int frames) {
 }
 
 void AudioCallback(void*, Uint8* stream, int len) {
-    auto* out = reinterpret_cast<float*>(stream);
-    int frames = len / static_cast<int>(2 * sizeof(float));
-    std::fill(out, out + 2 * frames, 0.0f);
-    {
-        std::lock_guard<std::mutex> g(mixer.mutex);
-        MixLocked(out, frames);
-    }
-    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    AudioMixOutput(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
 }
 
 void StopMusicLocked() {
@@ -588,6 +616,15 @@ void LogSound(const char* op, const std::string& path, int a, int b) {
 }
 
 }  // namespace
+
+void AudioMixOutput(float* out, int frames) {
+    std::fill(out, out + 2 * frames, 0.0f);
+    {
+        std::lock_guard<std::mutex> g(mixer.mutex);
+        MixLocked(out, frames);
+    }
+    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
 
 void AudioPump() {
     if (!music) return;

@@ -94,6 +94,9 @@ bool AudioInit(bool withDevice);
 void AudioShutdown();
 // Advances the mixer without a device (headless clock or a missing device).
 void AudioAdvanceMilliseconds(int ms);
+// What the device's callback hands the device: every playing voice and the
+// music mixed into frames stereo frames, clamped to -1..1.
+void AudioMixOutput(float* out, int frames);
 // Keeps the music stream's buffer filled; called from the main thread.
 void AudioPump();
 void AudioPauseDevice(bool paused);

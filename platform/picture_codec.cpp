@@ -96,13 +96,32 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-void JpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
-void JpegMessage(j_common_ptr) {}
-// libjpeg pads a truncated stream with grey and only warns; a picture cut
-// short is a failed load here.
-void JpegEmit(j_common_ptr cinfo, int level) {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) JpegErrorExit(cinfo);
+[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
+void JpegMessage(j_common_ptr) {}
+// libjpeg pads missing or garbled picture data with grey and only warns; a
+// picture cut short (at the end of the file or at a marker that comes too
+// early) or whose data cannot be decoded is a failed load here.
+void JpegEmit(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;
+    switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+        JpegErrorExit(cinfo);
+    default:
+        break;
+    }
+}
+
+// The decoder's own working store. A progressive picture keeps all its
+// coefficients there (two bytes a sample), so this bounds what a header can
+// make it take; it is ample for any picture the game shows.
+constexpr long kJpegWorkingMemory = 256L * 1024 * 1024;
 
 bool DecodeJpegRows(const unsigned char* data, std::size_t size, std::vector<std::uint32_t>* argb, int* wOut,
                     int* hOut) {
@@ -124,6 +143,14 @@ bool DecodeJpegRows(const unsigned char* data, std::size_t size, std::vector<std
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    // The size is checked before the decoder sets up, which is when a
+    // progressive picture's store is taken.
+    if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > 16384 ||
+        cinfo.image_height > 16384) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    cinfo.mem->max_memory_to_use = kJpegWorkingMemory;
     // One-component pictures stay grey; three-component ones become RGB.
     if (cinfo.num_components == 1)
         cinfo.out_color_space = JCS_GRAYSCALE;
@@ -141,12 +168,15 @@ bool DecodeJpegRows(const unsigned char* data, std::size_t size, std::vector<std
         return false;
     }
     row = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(w) * comps));
-    argb->assign(static_cast<std::size_t>(w) * h, 0);
+    if (row == nullptr) JpegErrorExit(reinterpret_cast<j_common_ptr>(&cinfo));
+    // The pixels grow a row at a time as the rows decode, so a file that
+    // only claims a large picture fails before its pixels are held.
+    argb->clear();
     while (cinfo.output_scanline < h) {
-        unsigned y = cinfo.output_scanline;
         JSAMPROW rp = row;
-        jpeg_read_scanlines(&cinfo, &rp, 1);
-        std::uint32_t* out = argb->data() + static_cast<std::size_t>(y) * w;
+        if (jpeg_read_scanlines(&cinfo, &rp, 1) != 1) JpegErrorExit(reinterpret_cast<j_common_ptr>(&cinfo));
+        argb->resize(argb->size() + w);
+        std::uint32_t* out = argb->data() + argb->size() - w;
         for (unsigned x = 0; x < w; ++x) {
             const unsigned char* p = row + static_cast<std::size_t>(x) * comps;
             std::uint32_t r = p[0], g = comps == 3 ? p[1] : p[0], b = comps == 3 ? p[2] : p[0];
