@@ -40,18 +40,9 @@ protected:
     // Entries of the draw log of one picture.
     // The HUD draws the time from gsx/num.png.
     bool HudDrawnSinceClear() const { return !Drawn("gsx/num.png").empty(); }
-    std::vector<DrawLogEntry> Drawn(const std::string& path) const {
-        std::vector<DrawLogEntry> out;
-        for (const auto& e : game.Log()) {
-            if (e.path == path) out.push_back(e);
-        }
-        return out;
-    }
+    std::vector<DrawLogEntry> Drawn(const std::string& path) const { return game.Drawn(path); }
     bool DrawnAt(const std::string& path, int x, int y, int srcX, int srcY) const {
-        for (const auto& e : Drawn(path)) {
-            if (e.x == x && e.y == y && e.srcX == srcX && e.srcY == srcY) return true;
-        }
-        return false;
+        return game.DrawnAt(path, x, y, srcX, srcY);
     }
     TestGame game{StageSetup(true)};
 };

@@ -10,21 +10,6 @@
 
 namespace {
 
-// A floor along row 28 (world y 560): a player standing on it has y 510.
-constexpr int FLOOR_ROW = 28;
-constexpr int STANDING_Y = 510;
-
-StageImage FloorStage(int startCol = 2, int floorCode = 1) {
-    StageImage s;
-    if (floorCode == 1) {
-        s.Put(0, FLOOR_ROW, 1);
-    } else {
-        s.Row(FLOOR_ROW, 0, 40, floorCode);
-    }
-    s.Put(startCol, 25, HeroineStart);
-    return s;
-}
-
 class Movement : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(game.Start(), 0); }
