@@ -144,9 +144,7 @@ TEST_F(Movement, LuskGlidesAndLandsQuietly) {
         EXPECT_EQ(fastest, character == Lusk ? 4 : 15);
         game.ClearLog();
         ASSERT_TRUE(game.StepUntil([] { return player.standingOn != NO_OBJECT; }, SPECIAL, 200));
-        int landingSounds = 0;
-        for (const auto& e : game.Log()) landingSounds += e.op == "PlaySoundHandle" && e.path == "se/02.wav";
-        EXPECT_EQ(landingSounds, character == Lusk ? 0 : 1);
+        EXPECT_EQ(game.Sounds("se/02.wav"), character == Lusk ? 0 : 1);
     }
     player.character = Norvek;
 }

@@ -20,13 +20,7 @@ inline Bytes Progress(int storyStatus = 0) {
 
 // A settings file: the map of buttons 1..8, volumes, full screen, effects.
 inline Bytes Settings(const std::vector<int>& map, int bgm, int se, int full, int effects) {
-    Bytes data(SETTINGS_FILE_SIZE, 0);
-    for (int k = 0; k < 8; ++k) data[1 + k] = static_cast<std::uint8_t>(map[k]);
-    data[13] = static_cast<std::uint8_t>(bgm);
-    data[14] = static_cast<std::uint8_t>(se);
-    data[15] = static_cast<std::uint8_t>(full);
-    data[16] = static_cast<std::uint8_t>(effects);
-    return data;
+    return SettingsFile(map, bgm, se, full, effects);
 }
 
 class ScreenGame : public GameOnTitle {

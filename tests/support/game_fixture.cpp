@@ -5,7 +5,11 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -210,4 +214,31 @@ GameOnTitle::GameOnTitle(const GameSetup& setup, const std::vector<std::uint8_t>
     game.Step();
     EXPECT_EQ(gameState, Title);
     EXPECT_EQ(stateInitialised, 1);
+}
+
+std::vector<std::uint8_t> SettingsFile(const std::vector<int>& map, int bgm, int se, int full, int effects) {
+    std::vector<std::uint8_t> data(SETTINGS_FILE_SIZE, 0);
+    for (std::size_t k = 0; k < 8 && k < map.size(); ++k) data[1 + k] = static_cast<std::uint8_t>(map[k]);
+    data[13] = static_cast<std::uint8_t>(bgm);
+    data[14] = static_cast<std::uint8_t>(se);
+    data[15] = static_cast<std::uint8_t>(full);
+    data[16] = static_cast<std::uint8_t>(effects);
+    return data;
+}
+
+int RunInChild(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == -1) return -1;
+    if (child == 0) _exit(body());
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+bool DropPrivileges() { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); }
+
+bool LimitFileSize() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{50, 50};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }

@@ -98,6 +98,21 @@ private:
 std::vector<std::uint8_t> ProgressFile(const std::vector<int>& statuses = {}, int gameCleared = 0,
                                        int characterSelect = 0);
 
+// A settings file: the map of buttons 1..8, the volumes, full screen and the
+// effects level; every other byte 0.
+std::vector<std::uint8_t> SettingsFile(const std::vector<int>& map = {1, 2, 3, 4, 5, 6, 7, 8}, int bgm = 100,
+                                       int se = 100, int full = 0, int effects = 0);
+
+// Runs the body in a forked child, which ends with the body's result as its
+// exit status, and returns that status (-1 when the child did not exit by
+// itself). Limits set in the body never reach the test process.
+int RunInChild(const std::function<int()>& body);
+// Limits for such a child. The superuser writes into read-only folders:
+// DropPrivileges gives the rights up first. LimitFileSize lets no file grow
+// beyond 50 bytes, so a write fails half-way as on a full disk.
+bool DropPrivileges();
+bool LimitFileSize();
+
 // A game started on the given progress file (and settings file, when not
 // empty) and stepped past the logo: it stands on the title's first frame.
 class GameOnTitle {
