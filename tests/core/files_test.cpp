@@ -2,13 +2,10 @@
 // and saves that never lose the previous file.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/records.h"
@@ -169,31 +166,14 @@ TEST(Saves, ASaveThatCannotCreateItsFileWritesNothing) {
 
 // Runs both saves in a child process that first applies a limit, so the
 // limit cannot touch the test process itself.
-template <typename Limit>
-void SaveInChild(Limit limit) {
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        if (!limit()) _exit(1);
-        SaveProgress();
-        SaveSettings();
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
-}
-
-// The superuser writes into read-only folders: give the rights up first.
-bool DropPrivileges() { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); }
-
-// Files may not grow beyond 50 bytes: the write of a record fails half-way,
-// as on a full disk.
-bool LimitFileSize() {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{50, 50};
-    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+void SaveInChild(bool (*limit)()) {
+    ASSERT_EQ(RunInChild([&] {
+                  if (!limit()) return 1;
+                  SaveProgress();
+                  SaveSettings();
+                  return 0;
+              }),
+              0);
 }
 
 TEST(Saves, AWriteThatFailsHalfWayKeepsThePreviousFiles) {

@@ -204,9 +204,7 @@ TEST_F(Records, TimeOverPlaysTheKillSound) {
     playFrame = 59;
     game.ClearLog();
     AdvancePlayClock();
-    int plays = 0;
-    for (const auto& e : game.Log()) plays += e.op == "PlaySoundHandle" && e.path == "se/09.wav";
-    EXPECT_EQ(plays, 1);
+    EXPECT_EQ(game.Sounds("se/09.wav"), 1);
 }
 
 struct DigitDraw {

@@ -130,12 +130,7 @@ TEST(Startup, TheStoredVolumesReachEverySoundSlotAndTheMusic) {
     EXPECT_EQ(music, (std::vector<std::string>{"play bgm/openning.wav", "volume 55"}));
 }
 
-bool DrewText(const TestGame& game, const char* text) {
-    for (const auto& e : game.Log()) {
-        if (e.op == "DrawTextFormat" && e.path == text) return true;
-    }
-    return false;
-}
+bool DrewText(const TestGame& game, const char* text) { return game.Count("DrawTextFormat", text) > 0; }
 
 // "バージョンチェックエラー" and "ファイルエラー" in Shift-JIS
 const char VERSION_HEADING[] = "\x83\x6F\x81\x5B\x83\x57\x83\x87\x83\x93\x83\x60\x83\x46\x83\x62\x83\x4E\x83\x47\x83\x89\x81\x5B";

@@ -15,33 +15,11 @@ using Bytes = std::vector<std::uint8_t>;
 const int DECIDE = PAD_BUTTON1;
 
 // A game started with the given story statuses, standing on the title.
-class TitleGame {
+class TitleGame : public GameOnTitle {
 public:
-    explicit TitleGame(const std::vector<int>& statuses = {}, bool log = true) : game(GameSetup{{}, {}, log}) {
-        Bytes data(150, 0);
-        data[69] = 1;
-        for (size_t i = 0; i < statuses.size() && i < 50; ++i) data[i + 1] = static_cast<std::uint8_t>(statuses[i]);
-        game.WriteFile("data.dat", data);
-        EXPECT_EQ(game.Start(), 0);
-        // Skip the logo: the title music step comes next.
-        gameState = TitleMusic;
-        stateInitialised = 0;
-        game.Step();
-        game.Step();
-        EXPECT_EQ(gameState, Title);
-        EXPECT_EQ(stateInitialised, 1);
-    }
-    // One tap: the keys held for one frame, then released for one.
-    void Tap(int bits) {
-        game.Step(bits);
-        game.Step(0);
-    }
-    int SoundsPlayed(const char* file) const {
-        int count = 0;
-        for (const auto& e : game.Log()) count += e.op == "PlaySoundHandle" && e.path == file;
-        return count;
-    }
-    TestGame game;
+    explicit TitleGame(const std::vector<int>& statuses = {}, bool log = true)
+        : GameOnTitle(GameSetup{{}, {}, log}, ProgressFile(statuses)) {}
+    int SoundsPlayed(const char* file) const { return Sounds(file); }
 };
 
 std::vector<int> ClearedUpTo(int last, int status = 1) {

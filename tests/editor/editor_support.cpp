@@ -22,28 +22,10 @@ StageImage NamedStage(const std::vector<int>& name, int sizeType, int timeLimit,
     return image;
 }
 
-EditorGame::EditorGame(int storyCleared, int gameCleared, int characterSelect) : game(GameSetup{{}, {}, true}) {
-    Bytes data(150, 0);
-    data[69] = 1;
-    for (int i = 1; i <= storyCleared && i <= 50; ++i) data[static_cast<std::size_t>(i)] = 1;
-    data[70] = static_cast<std::uint8_t>(gameCleared);
-    data[71] = static_cast<std::uint8_t>(characterSelect);
-    game.WriteFile("data.dat", data);
-    EXPECT_EQ(game.Start(), 0);
-    // Past the logo: the title music step, then the title.
-    gameState = TitleMusic;
-    stateInitialised = 0;
-    game.Step();
-    game.Step();
-    EXPECT_EQ(gameState, Title);
-}
-
-void EditorGame::Tap(int bits, int times) {
-    for (int i = 0; i < times; ++i) {
-        game.Step(bits);
-        game.Step(0);
-    }
-}
+EditorGame::EditorGame(int storyCleared, int gameCleared, int characterSelect)
+    : GameOnTitle(GameSetup{{}, {}, true},
+                  ProgressFile(std::vector<int>(static_cast<std::size_t>(std::clamp(storyCleared, 0, 50)), 1),
+                               gameCleared, characterSelect)) {}
 
 void EditorGame::EnterList() {
     while (cursor != 2) Tap(cursor < 2 ? PAD_DOWN : PAD_UP);
@@ -111,25 +93,4 @@ void EditorGame::Select(int page, int column, int row) {
     Tap(PAD_DOWN, row);
     Tap(DECIDE);
     EXPECT_EQ(editorState.editorMode, Placing);
-}
-
-int EditorGame::Sounds(const char* file) const {
-    int count = 0;
-    for (const auto& e : game.Log()) count += e.op == "PlaySoundHandle" && e.path == file;
-    return count;
-}
-
-std::vector<DrawLogEntry> EditorGame::Drawn(const std::string& path) const {
-    std::vector<DrawLogEntry> out;
-    for (const auto& e : game.Log()) {
-        if (e.path == path) out.push_back(e);
-    }
-    return out;
-}
-
-bool EditorGame::DrawnAt(const std::string& path, int x, int y, int srcX, int srcY) const {
-    for (const auto& e : Drawn(path)) {
-        if (e.x == x && e.y == y && e.srcX == srcX && e.srcY == srcY) return true;
-    }
-    return false;
 }

@@ -15,7 +15,7 @@ std::string SlotFile(int slot);
 // A stage image with a name of glyph codes (the rest blank).
 StageImage NamedStage(const std::vector<int>& name, int sizeType = 1, int timeLimit = 100, int world = 1);
 
-class EditorGame {
+class EditorGame : public GameOnTitle {
 public:
     // storyCleared: the number of story stages cleared (status 1); flags:
     // the game-cleared and character-select bytes of the progress file.
@@ -25,8 +25,6 @@ public:
     void WriteSlot(int slot, const StageImage& image) const { WriteSlot(slot, image.bytes); }
     Bytes ReadSlot(int slot) const { return game.ReadFile(SlotFile(slot)); }
 
-    // Holds the bits for one frame, then releases everything for one.
-    void Tap(int bits, int times = 1);
     void Hold(int bits, int frames) { game.Step(bits, frames); }
 
     // From the title's user-stages item into the list (its files read).
@@ -49,11 +47,4 @@ public:
     void PlaceAt(int column, int row);
     // Chooses a palette entry: page 0 blocks, 1 enemies and items.
     void Select(int page, int column, int row);
-
-    int Sounds(const char* file) const;
-    // Draw log entries of a picture.
-    std::vector<DrawLogEntry> Drawn(const std::string& path) const;
-    bool DrawnAt(const std::string& path, int x, int y, int srcX, int srcY) const;
-
-    mutable TestGame game;
 };

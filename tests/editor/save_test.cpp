@@ -2,12 +2,9 @@
 // fail, and damaged user stage files that must open, play and save.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/records.h"
@@ -120,32 +117,16 @@ TEST(SaveStage, TheNameEntryKeepsToFifteenGlyphsAndRefusesAnEmptyName) {
 // Answers Yes to a save in a child process that cannot replace the slot's
 // file: there the player must hear the refusal at once and be back at the
 // name. The parent's game stays in the box, so the same save can follow.
-template <typename Limit>
-void FailedSaveInChild(EditorGame& e, Limit limit) {
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        if (!limit()) _exit(2);
-        e.game.ClearLog();
-        e.Tap(DECIDE);
-        const bool told = gameState == SaveStage && phase == 0 && e.Sounds("se/22.wav") == 1 &&
-                          e.Sounds("se/24.wav") == 0;
-        _exit(told ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
-// The superuser writes into read-only folders: give the rights up first.
-bool DropPrivileges() { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); }
-
-// Files may not grow beyond 50 bytes: the write fails half-way, as on a full disk.
-bool LimitFileSize() {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{50, 50};
-    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+void FailedSaveInChild(EditorGame& e, bool (*limit)()) {
+    EXPECT_EQ(RunInChild([&] {
+                  if (!limit()) return 2;
+                  e.game.ClearLog();
+                  e.Tap(DECIDE);
+                  const bool told = gameState == SaveStage && phase == 0 && e.Sounds("se/22.wav") == 1 &&
+                                    e.Sounds("se/24.wav") == 0;
+                  return told ? 0 : 1;
+              }),
+              0);
 }
 
 TEST(SaveStage, AFailedSaveLeavesTheOldFileAndTellsThePlayer) {

@@ -11,38 +11,18 @@
 #include "core/records.h"
 #include "tests/play/play_support.h"
 
-// A floor along row 28 (world y 560): a player standing on it has y 510.
-constexpr int FLOOR_ROW = 28;
-constexpr int STANDING_Y = 510;
-constexpr int START_COL = 2;  // the player stands at x 40
+// FloorStage's default start column: the player stands at x 40.
+constexpr int START_COL = 2;
 constexpr int START_X = 40;
 
-inline const char* SheetOf(int character) {
-    static const char* const sheets[] = {"gsx/m01.png", "gsx/dimeta.png", "gsx/talsi.png", "gsx/lusk.png",
-                                         "gsx/pellin.png"};
-    return sheets[character];
-}
-
-inline StageImage FloorStage(int startCol = START_COL) {
-    StageImage s;
-    s.Put(0, FLOOR_ROW, 1);
-    s.Put(startCol, 25, HeroineStart);
-    return s;
-}
-
-class EffectsPlay : public ::testing::Test {
+class EffectsPlay : public SmallStagePlay {
 protected:
-    void SetUp() override { ASSERT_EQ(game.Start(), 0); }
-
     // Builds the stage as story stage 2 for the character with its sheet and
     // lets the player land on the floor.
     void Play(const StageImage& stage, int character = Norvek) {
-        InstallStage(game, 2, stage);
         player.character = character;
         ReplacePlayerSheet(SheetOf(character));
-        BeginPlay(game, 2);
-        ASSERT_TRUE(Settle(game));
-        game.ClearLog();
+        PlayStage(stage);
     }
 
     // An enemy put straight into the pool. Enemies do not act in these tests:
@@ -76,24 +56,9 @@ protected:
         }
         return -1;
     }
-    int CountSounds(const std::string& path) const {
-        int n = 0;
-        for (const auto& e : game.Log()) n += e.op == "PlaySoundHandle" && e.path == path;
-        return n;
-    }
+    int CountSounds(const std::string& path) const { return game.Sounds(path); }
     int CountRegions(const std::string& path, int srcX, int srcY, int w, int h) const {
-        int n = 0;
-        for (const auto& e : game.Log()) {
-            n += e.op == "DrawImageRegion" && e.path == path && e.srcX == srcX && e.srcY == srcY && e.w == w &&
-                 e.h == h;
-        }
-        return n;
+        return game.Regions(path, srcX, srcY, w, h);
     }
-    int CountOps(const std::string& op, const std::string& path) const {
-        int n = 0;
-        for (const auto& e : game.Log()) n += e.op == op && e.path == path;
-        return n;
-    }
-
-    TestGame game{StageSetup(true)};
+    int CountOps(const std::string& op, const std::string& path) const { return game.Count(op, path); }
 };

@@ -67,10 +67,7 @@ TEST_P(ExtraStageWalk, HoldingRightClearsTheStages) {
     TestGame game;
     // Minimal effects: the walk is the same without the background pictures,
     // and the run stays short.
-    std::vector<std::uint8_t> settings(100, 0);
-    for (int k = 0; k < 8; ++k) settings[static_cast<std::size_t>(1 + k)] = static_cast<std::uint8_t>(k + 1);
-    settings[16] = MinimalEffects;
-    game.WriteFile("setting.dat", settings);
+    game.WriteFile("setting.dat", SettingsFile({1, 2, 3, 4, 5, 6, 7, 8}, 0, 0, 0, MinimalEffects));
     ASSERT_EQ(game.Start(), 0);
     for (int id = c.firstId; id <= c.lastWalked; ++id) {
         SCOPED_TRACE("gsx/" + std::to_string(id) + ".stg");

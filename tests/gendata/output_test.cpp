@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/gendata/stage_paths.h"
+
 namespace {
 
 const std::string DATA = VM_PLACEHOLDER_DIR;
@@ -222,19 +224,6 @@ TEST(PlaceholderData, SoundsAndMusicAreShortPcmOrVorbis) {
 // The game never creates the user-stage directory itself.
 TEST(PlaceholderData, UserStageDirectoryExists) {
     EXPECT_TRUE(std::filesystem::is_directory(DATA + "/stage"));
-}
-
-std::vector<std::string> StagePaths() {
-    std::vector<std::string> paths;
-    for (int n = 1; n <= 50; ++n) {
-        char path[32];
-        std::snprintf(path, sizeof path, "bin/bin%02d", n);
-        paths.push_back(path);
-    }
-    for (int id : {11, 12, 13, 14, 15, 21, 22, 23, 24, 25, 31, 32, 33, 34, 35, 36,
-                   37, 38, 39, 40, 41, 42, 43, 91, 92, 93, 94, 95, 96, 97, 98, 99})
-        paths.push_back("gsx/" + std::to_string(id) + ".stg");
-    return paths;
 }
 
 bool IsStartCode(int code) { return code == 97 || (code >= 170 && code <= 180); }

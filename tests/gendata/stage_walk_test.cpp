@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/gendata/stage_paths.h"
+
 namespace {
 
 const std::string DATA = VM_PLACEHOLDER_DIR;
@@ -89,19 +91,6 @@ Stage Load(const std::string& path) {
         for (int i = 0; i < 4800; ++i)
             if (s.bytes[std::size_t(i)] != 0) s.cells.push_back({s.bytes[std::size_t(i)], i % 80, i / 80});
     return s;
-}
-
-std::vector<std::string> StagePaths() {
-    std::vector<std::string> paths;
-    for (int n = 1; n <= 50; ++n) {
-        char path[32];
-        std::snprintf(path, sizeof path, "bin/bin%02d", n);
-        paths.push_back(path);
-    }
-    for (int id : {11, 12, 13, 14, 15, 21, 22, 23, 24, 25, 31, 32, 33, 34, 35, 36,
-                   37, 38, 39, 40, 41, 42, 43, 91, 92, 93, 94, 95, 96, 97, 98, 99})
-        paths.push_back("gsx/" + std::to_string(id) + ".stg");
-    return paths;
 }
 
 Box ObjectBox(const Cell& c) {

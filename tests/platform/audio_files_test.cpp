@@ -52,13 +52,7 @@ double Rms(const std::vector<float>& st, int ch, double t0, double t1) {
     return std::sqrt(sum / static_cast<double>(b - a));
 }
 
-int FramesUntilMusicStops(int limit) {
-    for (int f = 1; f <= limit; ++f) {
-        PresentScreen();
-        if (IsMusicPlaying() == 0) return f;
-    }
-    return -1;
-}
+using fixtures::FramesUntilMusicStops;
 
 int FramesUntilSoundStops(int handle, int limit) {
     for (int f = 1; f <= limit; ++f) {

@@ -15,15 +15,7 @@ using fixtures::TempDir;
 
 namespace {
 
-// Frames (17 ms each) presented until the music stops; -1 when it still
-// plays after limit frames.
-int FramesUntilMusicStops(int limit) {
-    for (int f = 1; f <= limit; ++f) {
-        PresentScreen();
-        if (IsMusicPlaying() == 0) return f;
-    }
-    return -1;
-}
+using fixtures::FramesUntilMusicStops;
 
 // The same for every voice of a sound.
 int FramesUntilSoundStops(int handle, int limit = 100) {

@@ -355,4 +355,12 @@ std::vector<unsigned char> WavFileBytes(const WavHeader& h, const std::vector<un
     return b;
 }
 
+int FramesUntilMusicStops(int limit) {
+    for (int f = 1; f <= limit; ++f) {
+        PresentScreen();
+        if (IsMusicPlaying() == 0) return f;
+    }
+    return -1;
+}
+
 }  // namespace fixtures

@@ -97,4 +97,8 @@ struct WavHeader {
 };
 std::vector<unsigned char> WavFileBytes(const WavHeader& h, const std::vector<unsigned char>& data);
 
+// Frames (17 ms each) presented until the music stops; -1 when it still
+// plays after limit frames.
+int FramesUntilMusicStops(int limit);
+
 }  // namespace fixtures

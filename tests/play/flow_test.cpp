@@ -37,21 +37,26 @@ protected:
         gameState = StageIntro;
         stateInitialised = 0;
     }
+    // Test play of the quiet stage from the edit image: the player lands,
+    // walks right for the given frames, and the pause menu opens.
+    void PauseSingleStage(int walkFrames) {
+        QuietStage().CopyTo(editStage);
+        gameState = SingleStagePlay;
+        ResetPlayState();
+        BuildStage();
+        stateInitialised = 0;
+        game.Step(0);
+        ASSERT_TRUE(Settle(game));
+        game.Step(PAD_RIGHT, walkFrames);
+        game.Step(PAUSE);
+        game.Step(0);
+    }
     // Entries of the draw log of one picture.
     // The HUD draws the time from gsx/num.png.
     bool HudDrawnSinceClear() const { return !Drawn("gsx/num.png").empty(); }
-    std::vector<DrawLogEntry> Drawn(const std::string& path) const {
-        std::vector<DrawLogEntry> out;
-        for (const auto& e : game.Log()) {
-            if (e.path == path) out.push_back(e);
-        }
-        return out;
-    }
+    std::vector<DrawLogEntry> Drawn(const std::string& path) const { return game.Drawn(path); }
     bool DrawnAt(const std::string& path, int x, int y, int srcX, int srcY) const {
-        for (const auto& e : Drawn(path)) {
-            if (e.x == x && e.y == y && e.srcX == srcX && e.srcY == srcY) return true;
-        }
-        return false;
+        return game.DrawnAt(path, x, y, srcX, srcY);
     }
     TestGame game{StageSetup(true)};
 };
@@ -513,17 +518,7 @@ class TestPlay : public Flow {
 protected:
     void SetUp() override {
         Flow::SetUp();
-        const StageImage s = QuietStage();
-        std::memcpy(editStage.bytes, s.bytes.data(), STAGE_FILE_SIZE);
-        gameState = SingleStagePlay;
-        ResetPlayState();
-        BuildStage();
-        stateInitialised = 0;
-        game.Step(0);
-        ASSERT_TRUE(Settle(game));
-        game.Step(PAD_RIGHT, 20);
-        game.Step(PAUSE);
-        game.Step(0);
+        ASSERT_NO_FATAL_FAILURE(PauseSingleStage(20));
         ASSERT_EQ(paused, 1);
     }
 };
@@ -773,19 +768,9 @@ TEST_F(DeathFade, SingleStagePlaysReturnToTheirScreens) {
 class SingleStageRetry : public Flow {
 protected:
     void StartSingle(int listFlag, int extraFlag) {
-        StageImage s = QuietStage();
-        std::memcpy(editStage.bytes, s.bytes.data(), STAGE_FILE_SIZE);
         userListPlay = static_cast<std::uint8_t>(listFlag);
         extraStagePlay = static_cast<std::uint8_t>(extraFlag);
-        gameState = SingleStagePlay;
-        ResetPlayState();
-        BuildStage();
-        stateInitialised = 0;
-        game.Step(0);
-        ASSERT_TRUE(Settle(game));
-        game.Step(PAD_RIGHT, 10);
-        game.Step(PAUSE);
-        game.Step(0);
+        ASSERT_NO_FATAL_FAILURE(PauseSingleStage(10));
         game.Step(PAD_DOWN);  // item 1: Retry
         game.Step(0);
         game.ClearLog();

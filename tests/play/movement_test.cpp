@@ -10,21 +10,6 @@
 
 namespace {
 
-// A floor along row 28 (world y 560): a player standing on it has y 510.
-constexpr int FLOOR_ROW = 28;
-constexpr int STANDING_Y = 510;
-
-StageImage FloorStage(int startCol = 2, int floorCode = 1) {
-    StageImage s;
-    if (floorCode == 1) {
-        s.Put(0, FLOOR_ROW, 1);
-    } else {
-        s.Row(FLOOR_ROW, 0, 40, floorCode);
-    }
-    s.Put(startCol, 25, HeroineStart);
-    return s;
-}
-
 class Movement : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(game.Start(), 0); }
@@ -159,9 +144,7 @@ TEST_F(Movement, LuskGlidesAndLandsQuietly) {
         EXPECT_EQ(fastest, character == Lusk ? 4 : 15);
         game.ClearLog();
         ASSERT_TRUE(game.StepUntil([] { return player.standingOn != NO_OBJECT; }, SPECIAL, 200));
-        int landingSounds = 0;
-        for (const auto& e : game.Log()) landingSounds += e.op == "PlaySoundHandle" && e.path == "se/02.wav";
-        EXPECT_EQ(landingSounds, character == Lusk ? 0 : 1);
+        EXPECT_EQ(game.Sounds("se/02.wav"), character == Lusk ? 0 : 1);
     }
     player.character = Norvek;
 }

@@ -19,12 +19,6 @@ struct FrameCase {
     int srcX, srcY, w, x, y, mirror;
 };
 
-const char* SheetOf(int character) {
-    static const char* const sheets[] = {"gsx/m01.png", "gsx/dimeta.png", "gsx/talsi.png",
-                                         "gsx/lusk.png", "gsx/pellin.png"};
-    return sheets[character];
-}
-
 class PlayerDraw : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -77,10 +77,7 @@ TEST_P(StorySoak, TheLegPlaysFromTheTitleThroughItsTenStages) {
     game.WriteFile("data.dat", progressFile);
     // Minimal effects: the road is the same, and the run stays short without
     // the full-screen background pictures.
-    std::vector<std::uint8_t> settings(100, 0);
-    for (int k = 0; k < 8; ++k) settings[static_cast<std::size_t>(1 + k)] = static_cast<std::uint8_t>(k + 1);
-    settings[16] = MinimalEffects;
-    game.WriteFile("setting.dat", settings);
+    game.WriteFile("setting.dat", SettingsFile({1, 2, 3, 4, 5, 6, 7, 8}, 0, 0, 0, MinimalEffects));
     ASSERT_EQ(game.Start(), 0);
 
     const int end = lastStage == 50 ? StoryEndingState : StageIntro;

@@ -36,20 +36,11 @@ protected:
     }
 
     // Draw-log entries matching a predicate.
-    int CountDraws(const std::function<bool(const DrawLogEntry&)>& match) const {
-        int n = 0;
-        for (const DrawLogEntry& e : game_.Log()) n += match(e) ? 1 : 0;
-        return n;
-    }
+    int CountDraws(const std::function<bool(const DrawLogEntry&)>& match) const { return game_.CountLog(match); }
     int CountRegions(const std::string& path, int srcX, int srcY, int w, int h) const {
-        return CountDraws([&](const DrawLogEntry& e) {
-            return e.op == "DrawImageRegion" && e.path == path && e.srcX == srcX && e.srcY == srcY && e.w == w &&
-                   e.h == h;
-        });
+        return game_.Regions(path, srcX, srcY, w, h);
     }
-    int CountSounds(const std::string& path) const {
-        return CountDraws([&](const DrawLogEntry& e) { return e.op == "PlaySoundHandle" && e.path == path; });
-    }
+    int CountSounds(const std::string& path) const { return game_.Sounds(path); }
 
     TestGame game_;
 };

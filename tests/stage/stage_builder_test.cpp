@@ -9,7 +9,7 @@
 #include "core/lights.h"
 #include "core/stage_objects.h"
 #include "tests/stage/play_world.h"
-#include "tests/stage/stage_image.h"
+#include "tests/play/play_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/records.h"
 #include "core/stage_builder.h"
 #include "platform/platform.h"
-#include "tests/stage/stage_image.h"
+#include "tests/play/play_support.h"
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -181,7 +181,7 @@ TEST_F(StagePlay, StageOfManyCoinsIsClearedWithAllCoins) {
 }
 
 TEST_F(StagePlay, ItemsTakenOnTheWay) {
-    StageImage image;
+    StageImage image(1, 123);
     image.Put(2, 25, HeroineStart).Put(0, 28, 1).Put(8, 27, Hourglass).Put(12, 27, ExtraLife);
     image.Put(16, 27, Invincibility).Put(20, 27, StrikeItem).Put(24, 27, BlastItem);
     Play(image);

@@ -5,7 +5,13 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
 
 #include "game/game_main.h"
 #include "core/records.h"
@@ -108,6 +114,59 @@ void TestGame::SetEscape(bool held) { escape_ = held; }
 void TestGame::CloseWindow() { HeadlessRequestClose(); }
 const std::vector<DrawLogEntry>& TestGame::Log() const { return HeadlessDrawLog(); }
 void TestGame::ClearLog() { HeadlessClearDrawLog(); }
+
+void TestGame::Tap(int bits, int times) {
+    for (int i = 0; i < times; ++i) {
+        Step(bits);
+        Step(0);
+    }
+}
+
+int TestGame::CountLog(const std::function<bool(const DrawLogEntry&)>& match) const {
+    int n = 0;
+    for (const DrawLogEntry& e : Log()) n += match(e) ? 1 : 0;
+    return n;
+}
+
+int TestGame::Count(const std::string& op, const std::string& path) const {
+    return CountLog([&](const DrawLogEntry& e) { return e.op == op && e.path == path; });
+}
+
+int TestGame::Regions(const std::string& path, int srcX, int srcY) const {
+    return CountLog([&](const DrawLogEntry& e) {
+        return e.op == "DrawImageRegion" && e.path == path && e.srcX == srcX && e.srcY == srcY;
+    });
+}
+
+int TestGame::Regions(const std::string& path, int srcX, int srcY, int w, int h) const {
+    return CountLog([&](const DrawLogEntry& e) {
+        return e.op == "DrawImageRegion" && e.path == path && e.srcX == srcX && e.srcY == srcY && e.w == w &&
+               e.h == h;
+    });
+}
+
+std::vector<DrawLogEntry> TestGame::Drawn(const std::string& path) const {
+    std::vector<DrawLogEntry> out;
+    for (const DrawLogEntry& e : Log()) {
+        if (e.path == path) out.push_back(e);
+    }
+    return out;
+}
+
+bool TestGame::DrawnAt(const std::string& path, int x, int y, int srcX, int srcY) const {
+    for (const DrawLogEntry& e : Drawn(path)) {
+        if (e.x == x && e.y == y && e.srcX == srcX && e.srcY == srcY) return true;
+    }
+    return false;
+}
+
+std::vector<DrawLogEntry> TestGame::Texts() const {
+    std::vector<DrawLogEntry> out;
+    for (const DrawLogEntry& e : Log()) {
+        if (e.op == "DrawTextFormat") out.push_back(e);
+    }
+    return out;
+}
 std::uint32_t TestGame::Pixel(int x, int y) const { return HeadlessPixel(x, y); }
 
 void TestGame::WriteFile(const std::string& relative, const std::vector<std::uint8_t>& bytes) const {
@@ -132,3 +191,54 @@ std::vector<std::uint8_t> TestGame::ReadFile(const std::string& relative) const 
 }
 
 bool TestGame::FileExists(const std::string& relative) const { return fs::exists(Path(relative)); }
+
+std::vector<std::uint8_t> ProgressFile(const std::vector<int>& statuses, int gameCleared, int characterSelect) {
+    std::vector<std::uint8_t> data(PROGRESS_FILE_SIZE, 0);
+    data[RANKING_READY_OFFSET] = 1;
+    for (std::size_t i = 0; i < statuses.size() && i < 50; ++i) data[i + 1] = static_cast<std::uint8_t>(statuses[i]);
+    data[GAME_CLEARED_OFFSET] = static_cast<std::uint8_t>(gameCleared);
+    data[CHARACTER_SELECT_OPEN_OFFSET] = static_cast<std::uint8_t>(characterSelect);
+    return data;
+}
+
+GameOnTitle::GameOnTitle(const GameSetup& setup, const std::vector<std::uint8_t>& progressFile,
+                         const std::vector<std::uint8_t>& settingsFile)
+    : game(setup) {
+    game.WriteFile("data.dat", progressFile);
+    if (!settingsFile.empty()) game.WriteFile("setting.dat", settingsFile);
+    EXPECT_EQ(game.Start(), 0);
+    // Past the logo: the title music step, then the title's first frame.
+    gameState = TitleMusic;
+    stateInitialised = 0;
+    game.Step();
+    game.Step();
+    EXPECT_EQ(gameState, Title);
+    EXPECT_EQ(stateInitialised, 1);
+}
+
+std::vector<std::uint8_t> SettingsFile(const std::vector<int>& map, int bgm, int se, int full, int effects) {
+    std::vector<std::uint8_t> data(SETTINGS_FILE_SIZE, 0);
+    for (std::size_t k = 0; k < 8 && k < map.size(); ++k) data[1 + k] = static_cast<std::uint8_t>(map[k]);
+    data[13] = static_cast<std::uint8_t>(bgm);
+    data[14] = static_cast<std::uint8_t>(se);
+    data[15] = static_cast<std::uint8_t>(full);
+    data[16] = static_cast<std::uint8_t>(effects);
+    return data;
+}
+
+int RunInChild(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == -1) return -1;
+    if (child == 0) _exit(body());
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+bool DropPrivileges() { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); }
+
+bool LimitFileSize() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{50, 50};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,9 +59,26 @@ public:
     bool Ended() const { return ended_; }
     int Frames() const { return frames_; }
 
+    // Holds the pad bits for one frame, then releases everything for one;
+    // as many times as asked.
+    void Tap(int bits, int times = 1);
+
     // The draw log since the last ClearLog (logDraws must be set).
     const std::vector<DrawLogEntry>& Log() const;
     void ClearLog();
+    // Queries on that log: the entries matching a predicate; the entries of
+    // an operation on a path; the sounds played from a file; the regions
+    // drawn from a picture at a source position (of a size, when given).
+    int CountLog(const std::function<bool(const DrawLogEntry&)>& match) const;
+    int Count(const std::string& op, const std::string& path) const;
+    int Sounds(const std::string& path) const { return Count("PlaySoundHandle", path); }
+    int Regions(const std::string& path, int srcX, int srcY) const;
+    int Regions(const std::string& path, int srcX, int srcY, int w, int h) const;
+    // Every entry of a picture (or sound) path, in drawing order.
+    std::vector<DrawLogEntry> Drawn(const std::string& path) const;
+    bool DrawnAt(const std::string& path, int x, int y, int srcX, int srcY) const;
+    // The texts drawn, with their positions.
+    std::vector<DrawLogEntry> Texts() const;
     std::uint32_t Pixel(int x, int y) const;  // 0xRRGGBBAA of the last frame
 
 private:
@@ -73,4 +91,44 @@ private:
     bool ended_ = false;
     bool escape_ = false;
     int frames_ = 0;
+};
+
+// A progress file after the first-run set-up: the story statuses of stages
+// 1.. as given (the rest 0) and the game-cleared and character-select flags.
+std::vector<std::uint8_t> ProgressFile(const std::vector<int>& statuses = {}, int gameCleared = 0,
+                                       int characterSelect = 0);
+
+// A settings file: the map of buttons 1..8, the volumes, full screen and the
+// effects level; every other byte 0.
+std::vector<std::uint8_t> SettingsFile(const std::vector<int>& map = {1, 2, 3, 4, 5, 6, 7, 8}, int bgm = 100,
+                                       int se = 100, int full = 0, int effects = 0);
+
+// Runs the body in a forked child, which ends with the body's result as its
+// exit status, and returns that status (-1 when the child did not exit by
+// itself). Limits set in the body never reach the test process.
+int RunInChild(const std::function<int()>& body);
+// Limits for such a child. The superuser writes into read-only folders:
+// DropPrivileges gives the rights up first. LimitFileSize lets no file grow
+// beyond 50 bytes, so a write fails half-way as on a full disk.
+bool DropPrivileges();
+bool LimitFileSize();
+
+// A game started on the given progress file (and settings file, when not
+// empty) and stepped past the logo: it stands on the title's first frame.
+class GameOnTitle {
+public:
+    explicit GameOnTitle(const GameSetup& setup = GameSetup{{}, {}, true},
+                         const std::vector<std::uint8_t>& progressFile = ProgressFile(),
+                         const std::vector<std::uint8_t>& settingsFile = {});
+
+    void Tap(int bits, int times = 1) { game.Tap(bits, times); }
+    int Count(const std::string& op, const std::string& path) const { return game.Count(op, path); }
+    int Sounds(const std::string& path) const { return game.Sounds(path); }
+    std::vector<DrawLogEntry> Drawn(const std::string& path) const { return game.Drawn(path); }
+    bool DrawnAt(const std::string& path, int x, int y, int srcX, int srcY) const {
+        return game.DrawnAt(path, x, y, srcX, srcY);
+    }
+    std::vector<DrawLogEntry> Texts() const { return game.Texts(); }
+
+    mutable TestGame game;
 };
