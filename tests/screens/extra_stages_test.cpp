@@ -329,3 +329,36 @@ TEST(ExtraStages, ListComesBackOnTheFirstInfoPageAfterThePauseMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// The attack button held into the goal, or into a death, must not start the
+// stage again on the list's first frame back: the list waits for a release.
+TEST(ExtraStages, ADecideHeldFromPlayDoesNotRestartTheStage) {
+    struct Case {
+        const char* name;
+        bool die;
+    };
+    for (const Case& c : {Case{"clear", false}, Case{"death", true}}) {
+        SCOPED_TRACE(c.name);
+        ExtraGame g;
+        g.OpenCollection(1);
+        g.Tap(DECIDE);
+        ASSERT_EQ(gameState, SingleStagePlay);
+        g.game.Step(0, 3);
+        if (c.die) {
+            player.state = Dying;
+            player.fadeCounter = 0;
+        }
+        ASSERT_TRUE(g.game.StepUntil([] { return gameState != SingleStagePlay; }, PAD_RIGHT | DECIDE, 6000));
+        ASSERT_EQ(gameState, ExtraStageListState);
+        g.game.Step(PAD_RIGHT | DECIDE, 5);
+        EXPECT_EQ(gameState, ExtraStageListState);
+        EXPECT_EQ(extraStagePlay, 0);
+        g.game.Step(0);
+        g.Tap(DECIDE);  // a fresh press plays the stage again
+        EXPECT_EQ(gameState, SingleStagePlay);
+    }
+}
+
+}  // namespace
