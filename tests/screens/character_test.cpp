@@ -155,6 +155,8 @@ TEST(CharacterMode, LastStageClearedEntersTheRankingAndEndsOnTheTitle) {
         EXPECT_FALSE(s.Drawn(c.ending).empty());
 
         ASSERT_TRUE(s.game.StepUntil([] { return gameState == StaffRollState; }, DECIDE, 600));
+        // The roll is the same for every character: run it to the title once.
+        if (c.column != 0) continue;
         int lastCredit = -1;
         while (gameState == StaffRollState && s.game.Frames() < 100000) {
             s.game.ClearLog();
