@@ -32,6 +32,12 @@ void BackToEditor() {
 
 void BackToExtraStageList() {
     gameState = ExtraStageListState;  // stateInitialised stays 1: the list resumes
+    // cursor is the list's info page, and the pause menu may have left its
+    // item there: the list comes back on the first page, as it started.
+    cursor = 0;
+    // The attack button held into the goal or the fall must not start the
+    // stage again at once: the list acts on the next fresh press.
+    buttonLatch = 1;
     extraStagePlay = 0;
     PlayBgm("bgm/openning.wav", 3);
 }

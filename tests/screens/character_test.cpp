@@ -104,3 +104,73 @@ TEST(CharacterSelect, BackButtonReturnsToTheTitlesCharacterItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole road of a character mode, shortened to its last stage: from the
+// title through the select into play with the character's own attack, then
+// stage 50 cleared by holding Right, the clear time ranked, the character's
+// ending and the staff roll back to the title.
+TEST(CharacterMode, LastStageClearedEntersTheRankingAndEndsOnTheTitle) {
+    struct Case {
+        int column;
+        int attack;  // the effect the character's attack makes
+        const char* ending;
+    };
+    const Case cases[] = {{0, ThrownShot, "gsx/omake.png"},
+                          {1, NeedleShot, "gsx/end_tals.png"},
+                          {2, Character3Strike, "gsx/end_lusk.png"},
+                          {3, Character4Shot, "gsx/end_pellin.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        SelectGame s;
+        s.Tap(PAD_RIGHT, c.column);
+        s.Tap(DECIDE);
+        ASSERT_EQ(gameState, StageIntro);
+        // As if the first 49 stages had been played.
+        stageNumber = 50;
+        LoadWorldGraphics(1);
+        ASSERT_TRUE(s.game.StepUntil([] { return gameState == CampaignPlay; }, 0, 600));
+        s.game.Step(0, 2);
+        bool attacked = false;
+        for (int i = 0; i < 20 && !attacked; ++i) {
+            s.game.Step(i % 2 == 0 ? DECIDE : 0);
+            for (const Effect& e : effects) attacked = attacked || (e.active != 0 && e.kind == c.attack);
+        }
+        EXPECT_TRUE(attacked);
+        ASSERT_TRUE(s.game.StepUntil([] { return gameState != CampaignPlay; }, PAD_RIGHT, 6000));
+        ASSERT_EQ(gameState, CharacterEndingState);
+        const int clock[3] = {elapsedHours, elapsedMinutes, elapsedSeconds};
+        EXPECT_GT(clock[1] * 60 + clock[2], 0);
+        const Bytes cleared = s.game.ReadFile("data.dat");
+        ASSERT_EQ(cleared.size(), 150u);
+        EXPECT_EQ(cleared[50], AllCoinsCleared);
+
+        s.game.ClearLog();
+        s.game.Step();
+        const Bytes saved = s.game.ReadFile("data.dat");
+        const Bytes first = {static_cast<std::uint8_t>(c.column + 1), static_cast<std::uint8_t>(clock[0]),
+                             static_cast<std::uint8_t>(clock[1]), static_cast<std::uint8_t>(clock[2])};
+        EXPECT_EQ(Bytes(saved.begin() + RANKING_OFFSET, saved.begin() + RANKING_OFFSET + 4), first);
+        EXPECT_FALSE(s.Drawn(c.ending).empty());
+
+        ASSERT_TRUE(s.game.StepUntil([] { return gameState == StaffRollState; }, DECIDE, 600));
+        // The roll is the same for every character: run it to the title once.
+        if (c.column != 0) continue;
+        int lastCredit = -1;
+        while (gameState == StaffRollState && s.game.Frames() < 100000) {
+            s.game.ClearLog();
+            s.game.Step(DECIDE);
+            if (phase >= 2) {
+                for (const auto& e : s.Drawn("gsx/staff_roll.png")) lastCredit = e.srcY / 100;
+            }
+        }
+        EXPECT_EQ(lastCredit, 11);
+        EXPECT_EQ(gameState, TitleMusic);
+        s.game.Step(0, 2);
+        EXPECT_EQ(gameState, Title);
+        EXPECT_EQ(cursorColumn, 1);
+    }
+}
+
+}  // namespace

@@ -295,3 +295,70 @@ TEST(ExtraStages, StageFilesAreReadWithinTheImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pause menu keeps its item in cursor, which is also the list's info
+// page: a menu closed with Pause on its second item must not bring the list
+// back on the second page.
+TEST(ExtraStages, ListComesBackOnTheFirstInfoPageAfterThePauseMenu) {
+    ExtraGame g;
+    g.OpenCollection(3);  // its first stage has two pages
+    g.Tap(DECIDE);
+    ASSERT_EQ(gameState, SingleStagePlay);
+    g.game.Step(0, 3);
+    g.Tap(PAUSE);
+    ASSERT_EQ(paused, 1);
+    g.Tap(PAD_DOWN);
+    g.Tap(PAUSE);  // closed on Retry without choosing it
+    ASSERT_EQ(paused, 0);
+    ASSERT_EQ(cursor, 1);
+    ASSERT_TRUE(g.game.StepUntil([] { return gameState != SingleStagePlay; }, PAD_RIGHT, 5000));
+    ASSERT_EQ(gameState, ExtraStageListState);
+    g.game.ClearLog();
+    g.game.Step();
+    EXPECT_EQ(cursor, 0);
+    int markers = 0;
+    for (const auto& e : g.Drawn("gsx/user.png")) {
+        if (e.srcX != 470) continue;
+        ++markers;
+        EXPECT_EQ(e.srcY, 12);  // the first page's marker
+    }
+    EXPECT_EQ(markers, 1);
+    EXPECT_EQ(g.Texts().size(), 4u);  // the creator and page 0's three lines
+}
+
+}  // namespace
+
+namespace {
+
+// The attack button held into the goal, or into a death, must not start the
+// stage again on the list's first frame back: the list waits for a release.
+TEST(ExtraStages, ADecideHeldFromPlayDoesNotRestartTheStage) {
+    struct Case {
+        const char* name;
+        bool die;
+    };
+    for (const Case& c : {Case{"clear", false}, Case{"death", true}}) {
+        SCOPED_TRACE(c.name);
+        ExtraGame g;
+        g.OpenCollection(1);
+        g.Tap(DECIDE);
+        ASSERT_EQ(gameState, SingleStagePlay);
+        g.game.Step(0, 3);
+        if (c.die) {
+            player.state = Dying;
+            player.fadeCounter = 0;
+        }
+        ASSERT_TRUE(g.game.StepUntil([] { return gameState != SingleStagePlay; }, PAD_RIGHT | DECIDE, 6000));
+        ASSERT_EQ(gameState, ExtraStageListState);
+        g.game.Step(PAD_RIGHT | DECIDE, 5);
+        EXPECT_EQ(gameState, ExtraStageListState);
+        EXPECT_EQ(extraStagePlay, 0);
+        g.game.Step(0);
+        g.Tap(DECIDE);  // a fresh press plays the stage again
+        EXPECT_EQ(gameState, SingleStagePlay);
+    }
+}
+
+}  // namespace
