@@ -6,39 +6,20 @@
 //
 // Input: a flags byte (1: write "setting.dat", 2: write "data.dat"), the two
 // files' lengths (16-bit little-endian each, cut to what the input holds),
-// their bytes, then pad steps of two bytes: the low byte and the low four bits
-// of the high one are the pad bits, the high four bits one less than the
-// frames they are held.
+// their bytes, then pad steps of two bytes (see InputReader::PadStep).
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "core/records.h"
 #include "core/save_files.h"
+#include "fuzz/input_reader.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
 
 constexpr int kMaxFrames = 400;
 constexpr int kSettleFrames = 30;  // with nothing held, after the input runs out
-
-class Reader {
-public:
-    Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::size_t Left() const { return size_ - pos_; }
-    int Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    std::vector<std::uint8_t> Bytes(std::size_t n) {
-        if (n > Left()) n = Left();
-        std::vector<std::uint8_t> out(data_ + pos_, data_ + pos_ + n);
-        pos_ += n;
-        return out;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
 
 }  // namespace
 
@@ -49,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Reader in(data, size);
+    InputReader in(data, size);
     const int flags = in.Byte();
     const std::size_t settingsLength = in.Byte() | (in.Byte() << 8);
     const std::size_t progressLength = in.Byte() | (in.Byte() << 8);
@@ -69,10 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int frames = 0;
     while (in.Left() > 0 && frames < kMaxFrames && !game.Ended()) {
-        const int low = in.Byte();
-        const int high = in.Byte();
-        const int bits = low | ((high & 0x0F) << 8);
-        int hold = (high >> 4) + 1;
+        int bits = 0, hold = 0;
+        in.PadStep(bits, hold);
         if (hold > kMaxFrames - frames) hold = kMaxFrames - frames;
         frames += game.Step(bits, hold);
     }
