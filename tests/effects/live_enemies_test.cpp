@@ -48,8 +48,10 @@ TEST_F(LiveEnemies, EveryCharacterDefeatsLiveEnemiesOfSeveralFamilies) {
         StageImage s = FloorStage();
         s.Put(c.foe.col, c.foe.row, 100 + c.foe.kind);
         const int character = c.character == HEROINE_BLAST ? Norvek : c.character;
+        // The heroine finds her attack's item where she lands.
+        if (character == Norvek) s.Put(START_COL, FLOOR_ROW - 1, c.character == HEROINE_BLAST ? BlastItem : StrikeItem);
         Play(s, character);
-        if (character == Norvek) player.attackKind = c.character == HEROINE_BLAST ? BlastAttack : BasicAttack;
+        ASSERT_EQ(player.attackKind, c.character == HEROINE_BLAST ? BlastAttack : BasicAttack);
         player.ceaseFireTimer = 30000;
         const Enemy& enemy = enemies[0];
         ASSERT_EQ(enemy.kind, c.foe.kind);
