@@ -102,12 +102,13 @@ TEST_F(LiveEnemies, TalsisWardBurstCatchesAWalkerThatComesOverIt) {
     EXPECT_EQ(CountEffects(WardBurst), 0);
 }
 
-// Pellin's charge, played: the power holds a walker, a chaser and a circler
-// where they are for as long as the gauge runs below 400; her shots still
-// defeat held enemies, which then fade on; the one left moves again after.
+// Pellin's charge, played: the power holds a walker, a chaser, a circler and
+// a cannon where they are for as long as the gauge runs below 400 (the cannon
+// would fire 150 frames in); her shots still defeat held enemies, which then
+// fade on; the others move again after.
 TEST_F(LiveEnemies, PellinsPowerHoldsLiveEnemiesWhileHerShotsStillDefeatThem) {
     StageImage s = FloorStage();
-    s.Put(30, 27, 100 + Walker).Put(13, 18, 100 + Chaser).Put(8, 22, 100 + Circler);
+    s.Put(30, 27, 100 + Walker).Put(13, 18, 100 + Chaser).Put(8, 22, 100 + Circler).Put(10, 20, 100 + Cannon);
     Play(s, Pellin);
     auto find = [](int kind) -> const Enemy& {
         for (const Enemy& e : enemies) {
@@ -118,14 +119,18 @@ TEST_F(LiveEnemies, PellinsPowerHoldsLiveEnemiesWhileHerShotsStillDefeatThem) {
     const Enemy& walker = find(Walker);
     const Enemy& chaser = find(Chaser);
     const Enemy& circler = find(Circler);
+    const Enemy& cannon = find(Cannon);
     game.Step(SPECIAL);
     ASSERT_TRUE(game.StepUntil([] { return player.powerOn != 0; }, 0, 70));
-    const Enemy* const all[] = {&walker, &chaser, &circler};
-    int xs[3], ys[3];
-    for (int i = 0; i < 3; ++i) xs[i] = all[i]->x, ys[i] = all[i]->y;
+    const Enemy* const all[] = {&walker, &chaser, &circler, &cannon};
+    int xs[4], ys[4];
+    for (int i = 0; i < 4; ++i) xs[i] = all[i]->x, ys[i] = all[i]->y;
     // The circler has come down into her line of fire by now.
-    game.Step(0, 200);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 200; ++i) {
+        game.Step(0);
+        ASSERT_EQ(CountEffects(AimedBullet), 0) << "frame " << i;
+    }
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(all[i]->kind);
         EXPECT_EQ(all[i]->state, EnemyActive);
         EXPECT_EQ(all[i]->x, xs[i]);
@@ -144,6 +149,7 @@ TEST_F(LiveEnemies, PellinsPowerHoldsLiveEnemiesWhileHerShotsStillDefeatThem) {
     EXPECT_EQ(chaser.x, xs[1]);
     game.Step(0, 10);
     EXPECT_NE(chaser.x, xs[1]);
+    EXPECT_TRUE(game.StepUntil([] { return CountEffects(AimedBullet) != 0; }, 0, 160));
 }
 
 }  // namespace
