@@ -34,6 +34,35 @@ void FaceOff(int distance) {
     enemies[0].timer = 149;
 }
 
+// Every family kills a player it touches while it is alive, and none does
+// once defeated; the giant never does. The enemy is put with its box centred
+// on the player's contact box.
+TEST_F(Combat, EveryLiveFamilyKillsOnContactAndNoDefeatedOneDoes) {
+    struct Case {
+        int code;
+        bool kills;
+    };
+    const Case cases[] = {{101, true}, {102, true}, {103, true}, {123, true}, {105, true}, {125, true},
+                          {107, true}, {109, true}, {111, true}, {127, true}, {113, true}, {115, true},
+                          {116, true}, {119, true}, {120, true}, {117, false}};
+    for (const Case& c : cases) {
+        for (const bool defeated : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.code << (defeated ? " defeated" : " alive"));
+            Play(FloorStage(10).Put(30, 10, c.code));
+            Enemy& e = enemies[0];
+            const EnemyHitBox* box = EnemyHitBoxOf(e.kind);
+            ASSERT_NE(box, nullptr);
+            e.x = player.x + camera.x + 15 - (box->left + box->right) / 2;
+            e.y = player.y - camera.y + 30 - (box->top + box->bottom) / 2;
+            if (c.code == 115 || c.code == 116) e.timer = 90;  // a drip near the end of its forming
+            if (defeated) ASSERT_TRUE(DefeatEnemy(e));
+            game.Step(0);
+            EXPECT_EQ(Dead(), c.kills && !defeated);
+            EXPECT_EQ(Sounds("se/09.wav"), Dead() ? 1 : 0);
+        }
+    }
+}
+
 // Each shooter fires its own kind of shot, toward the player, from its own
 // point, with its own parameter; the shot is created in the enemies' turn and
 // has taken its first step when the frame ends. The trail of a new effect
