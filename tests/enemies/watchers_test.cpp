@@ -1,6 +1,7 @@
 // Gunners, rapid gunners, lancers and cannons on played stages: when they
 // look, fire, vanish, advance, strike and fall.
 #include <cstdlib>
+#include <vector>
 
 #include "core/enemies/enemy_common.h"
 #include "core/records.h"
@@ -175,6 +176,64 @@ TEST_F(Watchers, LancerFallsFasterAndFasterButNeverWrapsBackUp) {
         EXPECT_GT(enemies[0].fallSpeed, 0);
         y = enemies[0].y;
     });
+}
+
+TEST_F(Watchers, LancerWalkingOffALedgeFallsFasterEachFrameAndLandsOnTheFloor) {
+    StageImage s = FloorStage(35);
+    s.Row(15, 5, 3, 30).Put(6, 12, 112);  // a short ledge, the lancer on it
+    Play(s);
+    ASSERT_EQ(enemies[0].y, 240);
+    // Pushed off the ledge's edge, as after a walk, as it was set back.
+    enemies[0].x = 160;
+    enemies[0].fallSpeed = 0;
+    std::vector<int> drops;
+    int y = enemies[0].y;
+    StepEach(8, [&] {
+        drops.push_back(enemies[0].y - y);
+        y = enemies[0].y;
+    });
+    const std::vector<int> expected = {0, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(drops, expected);
+    ASSERT_TRUE(game.StepUntil([] { return enemies[0].fallSpeed == 0; }, 0, 60));
+    EXPECT_EQ(enemies[0].y, 560 - 60);
+}
+
+// The rapid gunner's and the lancer2's own tints replace the power's red
+// flash from their first tinted draw on; the gunner is red throughout.
+TEST_F(Watchers, FamilyTintsReplaceThePowersRedFlash) {
+    struct Case {
+        int code;
+        int firstR, firstG, firstB;  // the body
+        int restR, restG, restB;     // every later draw in its turn
+    };
+    const Case cases[] = {
+        {105, 255, 96, 96, 255, 96, 96},
+        {125, 255, 128, 128, 255, 255, 255},
+        {127, 255, 198, 255, 255, 198, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Play(FloorStage(35).Put(20, 25, c.code));
+        player.powerOn = 1;
+        player.powerGauge = 3;
+        game.ClearLog();
+        game.Step(0);
+        std::vector<DrawLogEntry> draws;
+        for (const DrawLogEntry& e : game.Log()) {
+            if (e.op == "DrawImageRegion" && e.path == "gsx/en.png") draws.push_back(e);
+        }
+        ASSERT_FALSE(draws.empty());
+        EXPECT_EQ(draws[0].tintR, c.firstR);
+        EXPECT_EQ(draws[0].tintG, c.firstG);
+        EXPECT_EQ(draws[0].tintB, c.firstB);
+        for (std::size_t i = 1; i < draws.size(); ++i) {
+            EXPECT_EQ(draws[i].tintR, c.restR);
+            EXPECT_EQ(draws[i].tintG, c.restG);
+            EXPECT_EQ(draws[i].tintB, c.restB);
+        }
+        player.powerOn = 0;
+        player.powerGauge = 0;
+    }
 }
 
 TEST_F(Watchers, CannonFiresWhenThePlayerIsWithinThreeHundredOnBothAxes) {
