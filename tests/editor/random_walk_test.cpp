@@ -77,6 +77,13 @@ std::string Broken() {
     return why.str();
 }
 
+// Every editor frame draws the whole grid: fewer presses under the sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int PRESSES = 800;
+#else
+constexpr int PRESSES = 4000;
+#endif
+
 TEST(EditorRandomWalk, FieldsStayInRangeAndCountersMatchTheGrid) {
     EditorGame e(50, 2, 1);  // every world and every start code open
     e.WriteSlot(2, NamedStage({1, 2, 3}, 4, 5, 3));
@@ -85,7 +92,7 @@ TEST(EditorRandomWalk, FieldsStayInRangeAndCountersMatchTheGrid) {
                         DECIDE | PAD_RIGHT, CANCEL | PAD_DOWN};
     e.EnterList();
     int playFrames = 0;
-    for (int frame = 0; frame < 4000; ++frame) {
+    for (int press = 0; press < PRESSES; ++press) {
         if (gameState == Title || gameState == TitleMusic) {
             // Back into the list through the title's user-stages item.
             e.Tap(cursor == 2 ? DECIDE : cursor < 2 ? PAD_DOWN : PAD_UP);
@@ -108,7 +115,7 @@ TEST(EditorRandomWalk, FieldsStayInRangeAndCountersMatchTheGrid) {
         const int hold = 1 + static_cast<int>(random() % 4);
         e.game.Step(bits, hold);
         const std::string broken = Broken();
-        ASSERT_EQ(broken, "") << "frame " << frame << " state " << gameState << " mode " << editorState.editorMode;
+        ASSERT_EQ(broken, "") << "press " << press << " state " << gameState << " mode " << editorState.editorMode;
     }
 }
 
