@@ -340,7 +340,9 @@ TEST(EditorOverlay, TheHintLabelFollowsTheSelectedCode) {
         int labels = 0;
         for (const auto& d : e.Drawn("gsx/ui1.png")) labels += d.y == 560;
         EXPECT_EQ(labels, c.srcX == 0 ? 0 : 1) << c.code;
-        if (c.srcX != 0) EXPECT_TRUE(e.DrawnAt("gsx/ui1.png", c.x, 560, c.srcX, c.srcY)) << c.code;
+        if (c.srcX != 0) {
+            EXPECT_TRUE(e.DrawnAt("gsx/ui1.png", c.x, 560, c.srcX, c.srcY)) << c.code;
+        }
         EXPECT_TRUE(e.DrawnAt("gsx/ui1.png", 648, 580, 200, 80));
     }
 }
@@ -391,7 +393,9 @@ TEST(NewStageScreen, LightsThePictureUnderTheCursorAndWrapsToBack) {
     e.game.ClearLog();
     e.game.Step(0);
     for (const auto& d : e.Drawn("gsx/stage_type.png")) {
-        if (d.y != 0) EXPECT_EQ(d.tintR, 128);
+        if (d.y != 0) {
+            EXPECT_EQ(d.tintR, 128);
+        }
     }
     EXPECT_TRUE(e.DrawnAt("gsx/font1.png", 370, 515, 51, 159));
     e.Tap(PAD_DOWN);

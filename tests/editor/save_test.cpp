@@ -148,7 +148,9 @@ TEST(SaveStage, AFailedSaveLeavesTheOldFileAndTellsThePlayer) {
         TypeGlyph(e, 9);
         PressOk(e);
         ASSERT_EQ(phase, 1);
-        if (c.readOnly) ASSERT_EQ(chmod(e.game.Path("stage").c_str(), 0555), 0);
+        if (c.readOnly) {
+            ASSERT_EQ(chmod(e.game.Path("stage").c_str(), 0555), 0);
+        }
         FailedSaveInChild(e, c.limit);
         ASSERT_EQ(chmod(e.game.Path("stage").c_str(), 0755), 0);
         EXPECT_EQ(e.ReadSlot(3), old.bytes) << c.what;

@@ -69,7 +69,9 @@ TEST_F(CharacterAttack, BladesAndNeedlesComeInThreesAndSwingsFlashRed) {
         Play(FloorStage(), c.character);
         game.Step(DECIDE);
         EXPECT_EQ(CountEffects(SwingFlash), c.flash ? 1 : 0);
-        if (c.flash) EXPECT_EQ(effects[SlotOf(SwingFlash)].param, 2);
+        if (c.flash) {
+            EXPECT_EQ(effects[SlotOf(SwingFlash)].param, 2);
+        }
         game.Step(DECIDE, 6);
         if (c.shotKind != 0) {
             std::set<int> heights;
@@ -140,7 +142,9 @@ TEST_F(CharacterAttack, ShotsOnWallsAndBricks) {
         }
         EXPECT_EQ(stageObjects[block].active == 0, c.breaks);
         EXPECT_EQ(hitBursts, c.hitBursts);
-        if (c.sound != nullptr) EXPECT_EQ(CountSounds(c.sound), 1);
+        if (c.sound != nullptr) {
+            EXPECT_EQ(CountSounds(c.sound), 1);
+        }
         int wallSounds = 0;
         for (const char* p : {"se/33.wav", "se/34.wav", "se/35.wav"}) wallSounds += CountSounds(p);
         EXPECT_EQ(wallSounds, 0);
@@ -320,7 +324,9 @@ TEST_F(CharacterAttack, DecideBurstsEveryWardAtOnceDefeatingSilentlyAndSparingNo
         EXPECT_EQ(CountSounds("se/31.wav"), 1);
         EXPECT_EQ(CountEffects(NeedleShot) + CountEffects(SwingFlash), 0);
         for (const Effect& e : effects) {
-            if (e.active && e.kind == WardBurst) EXPECT_EQ(e.y, 541 - 22);
+            if (e.active && e.kind == WardBurst) {
+                EXPECT_EQ(e.y, 541 - 22);
+            }
         }
         EXPECT_EQ(enemy.state, EnemyDefeated);
         EXPECT_EQ(CountSounds("se/06.wav"), 0);  // silently
@@ -404,7 +410,9 @@ TEST_F(CharacterAttack, PellinsChargeStrobesPowersUpAndRecharges) {
             }
         }
         strobe.push_back(c);
-        if (CountSounds("se/37.wav") == 1) EXPECT_EQ(player.chargeCounter, 51);
+        if (CountSounds("se/37.wav") == 1) {
+            EXPECT_EQ(player.chargeCounter, 51);
+        }
     }
     EXPECT_EQ(frames, 61);
     EXPECT_EQ(CountEffects(Character4Shot), 0);

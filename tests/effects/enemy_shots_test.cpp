@@ -55,7 +55,9 @@ TEST_F(EnemyShots, EachShotKillsUnlessUntouchableOrHeldByATimeStop) {
             EXPECT_EQ(CountSounds(shot.deathSound), c.kills ? 1 : 0);
             EXPECT_EQ(player.shotDown, c.kills && shot.shotDown);
             EXPECT_EQ(CountEffects(DeathGhost), c.kills && shot.shotDown ? 2 : 0);
-            if (c.condition == AlreadyDying) EXPECT_GE(player.fadeCounter, 7);  // the death is not restarted
+            if (c.condition == AlreadyDying) {
+                EXPECT_GE(player.fadeCounter, 7);  // the death is not restarted
+            }
             // A kill does not end the shot; a held one keeps its place and counters.
             EXPECT_EQ(effects[slot].active, 1);
             EXPECT_EQ(effects[slot].kind, shot.kind);
@@ -93,7 +95,9 @@ TEST_F(EnemyShots, BulletsFlyThroughBlocksAndEndOffScreen) {
     while (effects[slot].active && steps < 100) {
         game.Step(0);
         steps += 1;
-        if (effects[slot].active) EXPECT_EQ(effects[slot].x, 400 - 10 * steps);
+        if (effects[slot].active) {
+            EXPECT_EQ(effects[slot].x, 400 - 10 * steps);
+        }
     }
     // Ends on the step that takes it below -60: 400 - 10 * 47 = -70.
     EXPECT_EQ(steps, 47);

@@ -55,7 +55,9 @@ TEST_F(Combat, EveryLiveFamilyKillsOnContactAndNoDefeatedOneDoes) {
             e.x = player.x + camera.x + 15 - (box->left + box->right) / 2;
             e.y = player.y - camera.y + 30 - (box->top + box->bottom) / 2;
             if (c.code == 115 || c.code == 116) e.timer = 90;  // a drip near the end of its forming
-            if (defeated) ASSERT_TRUE(DefeatEnemy(e));
+            if (defeated) {
+                ASSERT_TRUE(DefeatEnemy(e));
+            }
             game.Step(0);
             EXPECT_EQ(Dead(), c.kills && !defeated);
             EXPECT_EQ(Sounds("se/09.wav"), Dead() ? 1 : 0);

@@ -69,7 +69,9 @@ TEST_F(EnemyPool, ContactKillsOnlyWhenTheBoxesOverlap) {
         game.Step(0);
         EXPECT_EQ(Dead(), c.kills);
         EXPECT_EQ(Sounds("se/09.wav"), c.kills ? 1 : 0);
-        if (c.kills) EXPECT_EQ(player.fadeCounter, 0);
+        if (c.kills) {
+            EXPECT_EQ(player.fadeCounter, 0);
+        }
     }
 }
 

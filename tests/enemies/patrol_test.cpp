@@ -139,7 +139,9 @@ TEST_F(Patrol, DefeatedCrawlerSinksWhileItsSpiritRises) {
     while (enemies[0].state == EnemyDefeated && frames < 400) {
         game.Step(0);
         ++frames;
-        if (frames == 20) EXPECT_EQ(enemies[0].y, y + 20);
+        if (frames == 20) {
+            EXPECT_EQ(enemies[0].y, y + 20);
+        }
     }
     EXPECT_EQ(frames, 127);
     EXPECT_EQ(enemies[0].state, EnemyFree);

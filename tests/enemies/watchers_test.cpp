@@ -79,7 +79,9 @@ TEST_F(Watchers, RapidGunnerVanishesAfterItsBurstAndIsHarmlessMeanwhile) {
     while (enemies[0].state == EnemyVanished && frames < 400) {
         game.Step(0);
         ++frames;
-        if (enemies[0].state == EnemyVanished) EXPECT_FALSE(Dead());
+        if (enemies[0].state == EnemyVanished) {
+            EXPECT_FALSE(Dead());
+        }
     }
     EXPECT_EQ(frames, 201);
     // Blinks: every third frame of the first 15 and the last 15 of the counter.

@@ -178,8 +178,12 @@ TEST(ExtraStageInfo, TableFitsTheLayout) {
         EXPECT_LE(info.page0Count, INFO_PAGE_LINES);
         EXPECT_LE(info.page1Count, INFO_PAGE_LINES);
         const bool firstOfFirst = info.collection == 1 && info.column == 0 && info.row == 0;
-        if (info.page1Count > 0) EXPECT_TRUE(firstOfFirst || info.collection == 3);
-        if (info.page0Count == 5) EXPECT_TRUE(firstOfFirst);
+        if (info.page1Count > 0) {
+            EXPECT_TRUE(firstOfFirst || info.collection == 3);
+        }
+        if (info.page0Count == 5) {
+            EXPECT_TRUE(firstOfFirst);
+        }
         for (int p = 0; p < 2; ++p) {
             const int count = p == 0 ? info.page0Count : info.page1Count;
             for (int i = 0; i < count; ++i) {
