@@ -46,6 +46,9 @@ void BackToUserStageList() {
     stateInitialised = 0;
     gameState = UserStageList;
     userListPlay = 0;
+    // As on the other returns from play: a Decide held into the goal or the
+    // fall must not open the slot's panel on the list's first frame.
+    buttonLatch = 1;
 }
 
 void RecordStageStatus(int stage) {

@@ -166,6 +166,20 @@ TEST(StageList, PlayRunsTheSlotAndComesBackToTheListAfterADeath) {
     EXPECT_EQ(slotNames[36][0], 7);
 }
 
+TEST(StageList, ADecideHeldFromPlayDoesNotOpenThePanel) {
+    EditorGame e;
+    StageImage stage = NamedStage({7}, 1, 1, 3);
+    stage.Row(28, 0, 40, 1).Put(5, 25, HeroineStart);
+    e.WriteSlot(4, stage);
+    e.EnterList();
+    e.Choose(4, 0);
+    ASSERT_EQ(gameState, SingleStagePlay);
+    ASSERT_TRUE(e.game.StepUntil([] { return gameState == UserStageList; }, DECIDE, 2000));
+    e.game.Step(DECIDE, 5);
+    EXPECT_EQ(gameState, UserStageList);
+    EXPECT_EQ(phase, 0) << "the panel opened on a press held from play";
+}
+
 TEST(StageList, AStageWithoutAStartIsPlayedByTheHeroine) {
     EditorGame e;
     e.WriteSlot(1, NamedStage({1}));
