@@ -22,9 +22,15 @@ constexpr int kMaxFrames = 400;
 // One game for the whole run, started before the first input (what the
 // kit keeps for its life is then not taken for a leak of an input): starting
 // it costs far more than an input, and every input begins from a fresh build
-// of its stage with empty pools. Never destroyed at exit: the platform's own
-// statics may already be gone.
+// of its stage with empty pools. It is shut down by an exit handler
+// registered after its start-up, so before the statics the kit made while
+// starting are destroyed, and before the leak check at exit.
 TestGame* game = nullptr;
+
+void EndGame() {
+    delete game;
+    game = nullptr;
+}
 
 }  // namespace
 
@@ -33,6 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     game = new TestGame();
     if (game->Start() != 0) std::abort();
+    std::atexit(EndGame);
     return 0;
 }
 
