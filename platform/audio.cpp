@@ -394,7 +394,7 @@ std::unique_ptr<Decoder> OpenDecoder(const char* path) {
 class Stream {
 public:
     Stream(std::unique_ptr<Decoder> d, bool loop)
-        : dec_(std::move(d)), loop_(loop), firstRate_(dec_->rate), recordingFirstPass_(loop) {
+        : dec_(std::move(d)), loop_(loop), recordingFirstPass_(loop) {
         rate_ = dec_->rate;
         step_ = static_cast<double>(rate_) / kMixRate;
     }
@@ -446,15 +446,16 @@ private:
             while (buf_.size() < old + 2 * kChunk) buf_.insert(buf_.end(), shortLoop_.begin(), shortLoop_.end());
             return;
         }
-        std::vector<float>& into = chunk_;
-        into.resize(2 * kChunk);
-        int got = dec_->Read(into.data(), kChunk);
+        const std::size_t old = buf_.size();
+        buf_.resize(old + 2 * kChunk);
+        int got = dec_->Read(buf_.data() + old, kChunk);
         if (got == 0 && loop_ && readSinceRewind_) {
             // A looped track no longer than a chunk repeats from memory:
             // going back to the file for every pass would cost a rewind and
             // a read for every few frames played (a one-frame track at a
             // high rate stalled the game for seconds).
             if (recordingFirstPass_ && !firstPass_.empty()) {
+                buf_.resize(old);
                 shortLoop_ = std::move(firstPass_);
                 Refill();
                 return;
@@ -462,31 +463,32 @@ private:
             recordingFirstPass_ = false;
             firstPass_ = {};
             readSinceRewind_ = false;
-            got = dec_->Rewind() ? dec_->Read(into.data(), kChunk) : -1;
+            got = dec_->Rewind() ? dec_->Read(buf_.data() + old, kChunk) : -1;
         }
         if (got <= 0) {
+            buf_.resize(old);
             srcEnded_ = true;  // the end, a decoding error, or a loop with nothing in it
             return;
         }
         readSinceRewind_ = true;
-        auto end = into.begin() + 2 * static_cast<std::ptrdiff_t>(got);
+        buf_.resize(old + 2 * static_cast<std::size_t>(got));
+        const auto fresh = buf_.begin() + static_cast<std::ptrdiff_t>(old);
         if (recordingFirstPass_) {
-            firstPassFrames_ += got;
             // Only a short track of one rate is kept: a chain of links at
-            // other rates goes back to the file.
-            if (firstPassFrames_ <= kChunk && dec_->rate == firstRate_) {
-                firstPass_.insert(firstPass_.end(), into.begin(), end);
+            // other rates goes back to the file. (While the first pass is
+            // kept, the stream is still at the rate it started at.)
+            if (firstPass_.size() / 2 + static_cast<std::size_t>(got) <= kChunk && dec_->rate == rate_) {
+                firstPass_.insert(firstPass_.end(), fresh, buf_.end());
             } else {
                 recordingFirstPass_ = false;
                 firstPass_ = {};
             }
         }
-        if (dec_->rate == rate_) {
-            buf_.insert(buf_.end(), into.begin(), end);
-        } else {
+        if (dec_->rate != rate_) {
             // A chained Ogg link at another rate: it starts once the frames
             // at the old rate have played.
-            pending_.assign(into.begin(), end);
+            pending_.assign(fresh, buf_.end());
+            buf_.resize(old);
             pendingRate_ = dec_->rate;
         }
     }
@@ -507,19 +509,16 @@ private:
 
     std::unique_ptr<Decoder> dec_;
     bool loop_;
-    int firstRate_;  // the rate the track starts at
     int rate_ = kMixRate;
     double step_ = 1.0;
     double pos_ = 0.0;
     std::vector<float> buf_;
-    std::vector<float> chunk_;
     std::vector<float> pending_;
     int pendingRate_ = 0;
     bool srcEnded_ = false;
     bool readSinceRewind_ = false;
     // The track's first pass while it may still prove short (looped only).
-    bool recordingFirstPass_ = true;
-    std::int64_t firstPassFrames_ = 0;
+    bool recordingFirstPass_;
     std::vector<float> firstPass_;
     std::vector<float> shortLoop_;  // a whole short looped track, repeated from memory
 };
