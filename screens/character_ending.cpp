@@ -4,6 +4,7 @@
 #include "core/particles.h"
 #include "core/save_files.h"
 #include "platform/platform.h"
+#include "screens/screen_fill.h"
 
 namespace {
 
@@ -72,12 +73,6 @@ void DrawResults() {
     }
 }
 
-void FillBlack(int alpha) {
-    SetBlendingMode(1, alpha);
-    DrawRectangle(0, 0, 800, 600, MakeColorCode(0, 0, 0), 1);
-    SetBlendingMode(0, 255);
-}
-
 void FirstFrame() {
     stateInitialised = 1;
     phase = 1;
@@ -137,7 +132,7 @@ void CharacterEnding(std::uint32_t) {
     switch (phase) {
         case 1:
             if (sceneCounterA > 3) {
-                FillBlack(sceneCounterA);
+                FillScreen(0, 0, 0, sceneCounterA);
                 sceneCounterA -= 3;
             } else {
                 phase = 2;
@@ -148,7 +143,7 @@ void CharacterEnding(std::uint32_t) {
             if (++resultsFrames > RESULTS_MIN_FRAMES && ActionHeld(Decide)) phase = 3;
             break;
         case 3:
-            FillBlack(sceneCounterB);
+            FillScreen(0, 0, 0, sceneCounterB);
             sceneCounterB += 2;
             if (sceneCounterB > 254) {
                 gameState = StaffRollState;
