@@ -4,6 +4,7 @@
 #include "core/particles.h"
 #include "core/save_files.h"
 #include "platform/platform.h"
+#include "screens/screen_fill.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ struct Place {
 int KeyOf(int hours, int minutes, int seconds) { return hours * 10000 + minutes * 100 + seconds; }
 int KeyOf(const RankingEntry& e) { return KeyOf(e.hours, e.minutes, e.seconds); }
 
+// A time of 0:00:00 is no time: the place shows as empty.
+void EmptyUnsetTimes(RankingEntry (&ranking)[RANKING_ENTRIES]) {
+    for (RankingEntry& e : ranking) {
+        if (e.hours == 0 && e.minutes == 0 && e.seconds == 0) e = {EMPTY, EMPTY, EMPTY, EMPTY};
+    }
+}
+
 void Glyph(int x, int y, int srcX) {
     DrawImageRegion(x, y, srcX, GLYPH_Y, GLYPH_W, GLYPH_H, imageHandles.cursorPicture, 1, 0);
 }
@@ -72,12 +80,6 @@ void DrawResults() {
     }
 }
 
-void FillBlack(int alpha) {
-    SetBlendingMode(1, alpha);
-    DrawRectangle(0, 0, 800, 600, MakeColorCode(0, 0, 0), 1);
-    SetBlendingMode(0, 255);
-}
-
 void FirstFrame() {
     stateInitialised = 1;
     phase = 1;
@@ -85,9 +87,7 @@ void FirstFrame() {
     sceneCounterB = 0;
     resultsFrames = 0;
     RankingEntry (&ranking)[RANKING_ENTRIES] = *reinterpret_cast<RankingEntry(*)[RANKING_ENTRIES]>(Ranking());
-    for (RankingEntry& e : ranking) {
-        if (e.hours == 0 && e.minutes == 0 && e.seconds == 0) e = {EMPTY, EMPTY, EMPTY, EMPTY};
-    }
+    EmptyUnsetTimes(ranking);
     SaveProgress();
     InsertClearTime(ranking, player.character, elapsedHours, elapsedMinutes, elapsedSeconds);
     SaveProgress();
@@ -106,11 +106,8 @@ void FirstFrame() {
 void InsertClearTime(RankingEntry (&ranking)[RANKING_ENTRIES], int character, int hours, int minutes,
                      int seconds) {
     Place places[RANKING_ENTRIES];
-    for (int k = 0; k < RANKING_ENTRIES; ++k) {
-        RankingEntry& e = ranking[k];
-        if (e.hours == 0 && e.minutes == 0 && e.seconds == 0) e = {EMPTY, EMPTY, EMPTY, EMPTY};
-        places[k] = {e.character, KeyOf(e)};
-    }
+    EmptyUnsetTimes(ranking);
+    for (int k = 0; k < RANKING_ENTRIES; ++k) places[k] = {ranking[k].character, KeyOf(ranking[k])};
     // The places move as (character, time) pairs, so a swap compares the
     // times as they now stand and takes each character along with its time.
     const int key = KeyOf(hours, minutes, seconds);
@@ -137,7 +134,7 @@ void CharacterEnding(std::uint32_t) {
     switch (phase) {
         case 1:
             if (sceneCounterA > 3) {
-                FillBlack(sceneCounterA);
+                FillScreen(0, 0, 0, sceneCounterA);
                 sceneCounterA -= 3;
             } else {
                 phase = 2;
@@ -148,7 +145,7 @@ void CharacterEnding(std::uint32_t) {
             if (++resultsFrames > RESULTS_MIN_FRAMES && ActionHeld(Decide)) phase = 3;
             break;
         case 3:
-            FillBlack(sceneCounterB);
+            FillScreen(0, 0, 0, sceneCounterB);
             sceneCounterB += 2;
             if (sceneCounterB > 254) {
                 gameState = StaffRollState;

@@ -56,12 +56,6 @@ int RowY(int collection, int row) {
     return (collection == 3 ? 65 : 115) + 60 * row;
 }
 
-int MarkY(int collection, int row) {
-    static constexpr int nearRows[3] = {120, 197, 271};
-    if (collection <= 2) return nearRows[row < 3 ? row : 2];
-    return (collection == 3 ? 70 : 120) + 60 * row;
-}
-
 int BackCaptionY(int collection) {
     if (collection <= 2) return 270;
     return collection == 3 ? 430 : 355;
@@ -125,7 +119,8 @@ void DrawList() {
     SetBlendingMode(1, 168);
     for (int k = 0; k < count; ++k) {
         if (progress[ExtraStageProgressByte(c, k)] != AllCoinsCleared) continue;
-        Region(k % 2 == 0 ? 21 : 405, MarkY(c, k / 2), 289, 282, 53, 48, imageHandles.font1);
+        // The all-coins mark sits 5 below its cell's top.
+        Region(k % 2 == 0 ? 21 : 405, RowY(c, k / 2) + 5, 289, 282, 53, 48, imageHandles.font1);
     }
     SetBlendingMode(0, 0);
     const int captionY = BackCaptionY(c);

@@ -3,6 +3,7 @@
 #include "core/assets.h"
 #include "core/records.h"
 #include "platform/platform.h"
+#include "screens/screen_fill.h"
 
 namespace {
 
@@ -11,12 +12,6 @@ constexpr int SKY_TOP = -600;
 constexpr int SKY_RISE_AFTER = 250;
 constexpr int FIRST_LAST_CREDIT = 9;
 enum CreditStep : int { CreditFadingIn = 0, CreditHolding = 1, CreditFadingOut = 2 };
-
-void Fill(int r, int g, int b, int alpha) {
-    SetBlendingMode(1, alpha);
-    DrawRectangle(0, 0, 800, 600, MakeColorCode(r, g, b), 1);
-    SetBlendingMode(0, 255);
-}
 
 // timeLeft holds the credit being shown from the credits' phase on; the
 // rise is screenTimer.
@@ -111,7 +106,7 @@ void StaffRoll(std::uint32_t) {
         case 0:
             ++timeLeft;
             if (sceneCounterA > 0) {
-                Fill(0, 0, 0, sceneCounterA);
+                FillScreen(0, 0, 0, sceneCounterA);
                 sceneCounterA -= 3;
             }
             if (timeLeft > SKY_FRAMES) {
@@ -129,7 +124,7 @@ void StaffRoll(std::uint32_t) {
             break;
         case 3:
             DrawCredit(-1);
-            Fill(255, 255, 255, sceneCounterA);
+            FillScreen(255, 255, 255, sceneCounterA);
             if (++sceneCounterA > 254) Leave();
             break;
         default: break;

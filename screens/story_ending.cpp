@@ -4,6 +4,7 @@
 #include "core/particles.h"
 #include "core/records.h"
 #include "platform/platform.h"
+#include "screens/screen_fill.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ enum PageState : int { PageSteady = 0, PageFadingOut = 1, PageFadingIn = 2 };
 void Picture(int x, int y, int image) { DrawImage(x, y, image, 1); }
 void Region(int x, int y, int srcX, int srcY, int w, int h, int image) {
     DrawImageRegion(x, y, srcX, srcY, w, h, image, 1, 0);
-}
-
-void FillBlack(int alpha) {
-    SetBlendingMode(1, alpha);
-    DrawRectangle(0, 0, 800, 600, MakeColorCode(0, 0, 0), 1);
-    SetBlendingMode(0, 255);
 }
 
 void Letterbox() {
@@ -65,7 +60,7 @@ void RoomFadesIn() {
     RoomWithPieces();
     ++timeLeft;
     if (sceneCounterA > 0) {
-        FillBlack(sceneCounterA);
+        FillScreen(0, 0, 0, sceneCounterA);
         sceneCounterA -= 3;
     }
     if (timeLeft > 150) {
@@ -211,7 +206,7 @@ void FadeToBlack() {
     RestPose();
     Portraits();
     Letterbox();
-    FillBlack(sceneCounterB);
+    FillScreen(0, 0, 0, sceneCounterB);
     sceneCounterB += 2;
     if (sceneCounterB > 254) {
         gameState = StaffRollState;
