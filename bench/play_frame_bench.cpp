@@ -96,8 +96,9 @@ StageImage FullPoolsStage() {
     for (int row : {7, 14, 21, 28}) {
         for (int col = 4; col <= 36; col += 3) {
             if (n == MAX_ENEMIES) break;
-            image.Put(col, row - (kinds[n % 24] == 11 || kinds[n % 24] == 12 || kinds[n % 24] >= 27 ? 2 : 0),
-                      100 + kinds[n % 24]);
+            const int kind = kinds[n % 24];
+            const bool lancer = kind == 11 || kind == 12 || kind >= 27;
+            image.Put(col, row - (lancer ? 2 : 0), 100 + kind);
             ++n;
         }
     }

@@ -35,7 +35,7 @@ void ThrowThree(int kind) {
     }
 }
 
-// The red flash of a character's swing (world position).
+// The flash of a swing (world position); param 2 makes it red.
 void SwingFlashAt(int leftDx, int rightDx, int leftDy, int rightDy, int param) {
     const int d = player.facing == 1 ? 1 : 0;
     const int wx = player.x + camera.x + (d == 1 ? leftDx : rightDx);
@@ -161,13 +161,9 @@ void BlastAttackUpdate() {
         player.state = Attacking;
         player.attackFrame = 1;
         PlaySe(29);
-        if (player.facing == 1) {
-            SpawnEffect(SwingFlash, 1, player.x + camera.x - 49, player.y - camera.y - 24, 0);
-            SpawnEffect(HeroineBlast, 1, player.x - 10, player.y + 15, 0);
-        } else {
-            SpawnEffect(SwingFlash, 0, player.x + camera.x - 10, player.y - camera.y - 25, 0);
-            SpawnEffect(HeroineBlast, 0, player.x + 30, player.y + 15, 0);
-        }
+        SwingFlashAt(-49, -10, -24, -25, 0);
+        const bool left = player.facing == 1;
+        SpawnEffect(HeroineBlast, left ? 1 : 0, left ? player.x - 10 : player.x + 30, player.y + 15, 0);
     }
     if (player.attackFrame != 0) {
         player.attackFrame += 1;

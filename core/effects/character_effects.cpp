@@ -14,8 +14,6 @@ constexpr int SHOT_SPEED = 10;
 constexpr int CHARACTER4_SHOT_SPEED = 15;
 constexpr int WARD_MAX_FALL = 15;
 
-bool LeftTheScreen(int x) { return x >= 860 || x < -60; }
-
 // Blades and needles test enemies with a box that narrows while the player
 // faces left.
 ScreenBox BladeEnemyBox(const Effect& e) {
@@ -73,11 +71,7 @@ void StepThrownShot(Effect& e) {
         }
         ended = true;
     }
-    const int hitEnemy = FirstEnemyHit(BladeEnemyBox(e));
-    if (hitEnemy >= 0) {
-        DefeatEnemyWithSound(enemies[hitEnemy]);
-        ended = true;
-    }
+    if (DefeatFirstEnemyHit(BladeEnemyBox(e))) ended = true;
     if (ended) e.active = 0;
 }
 
@@ -104,16 +98,11 @@ void StepNeedleShot(Effect& e) {
         }
         ended = true;
     }
-    const int hitEnemy = FirstEnemyHit(BladeEnemyBox(e));
-    if (hitEnemy >= 0) {
-        DefeatEnemyWithSound(enemies[hitEnemy]);
+    if (DefeatFirstEnemyHit(BladeEnemyBox(e))) {
         hitBursts += 1;
         ended = true;
     }
-    const int bx = e.x + camera.x - 40;
-    const int by = e.y - camera.y - 43;
-    if (ended) e.active = 0;
-    for (int i = 0; i < hitBursts; ++i) SpawnEffect(HitBurst, 0, bx, by, 0);
+    EndThenSpawn(e, ended, hitBursts, HitBurst, e.x + camera.x - 40, e.y - camera.y - 43);
 }
 
 void StepCharacter4Shot(Effect& e) {
@@ -135,18 +124,16 @@ void StepCharacter4Shot(Effect& e) {
     }
     const ScreenBox enemyBox = player.facing == 0 ? ScreenBox{e.x, e.y, e.x + 12, e.y + 6}
                                                   : ScreenBox{e.x + 6, e.y, e.x + 12, e.y + 6};
-    const int hitEnemy = FirstEnemyHit(enemyBox);
-    if (hitEnemy >= 0) {
-        DefeatEnemyWithSound(enemies[hitEnemy]);
+    if (DefeatFirstEnemyHit(enemyBox)) {
         hitBursts += 1;
         ended = true;
     }
+    // The bursts stand where the shot was tested, before it moves on.
     const int bx = e.x + camera.x - 45;
     const int by = e.y - camera.y - 43;
     e.x += e.direction == 0 ? CHARACTER4_SHOT_SPEED : -CHARACTER4_SHOT_SPEED;
     if (LeftTheScreen(e.x)) ended = true;
-    if (ended) e.active = 0;
-    for (int i = 0; i < hitBursts; ++i) SpawnEffect(HitBurst, 0, bx, by, 0);
+    EndThenSpawn(e, ended, hitBursts, HitBurst, bx, by);
 }
 
 void StepHitBurst(Effect& e) {
@@ -267,8 +254,7 @@ void StepCharacter3Strike(Effect& e) {
         BreakBlock(stageObjects[hitObject]);
         if (!SePlaying(3)) PlaySe(3);
     }
-    const int hitEnemy = FirstEnemyHit(area);
-    if (hitEnemy >= 0) DefeatEnemyWithSound(enemies[hitEnemy]);
+    DefeatFirstEnemyHit(area);
     for (int s = 0; s < 7; ++s) {
         if (e.frame > 2 * s && e.segmentAlpha[s] > 20) e.segmentAlpha[s] -= 20;
     }

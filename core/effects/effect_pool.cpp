@@ -89,14 +89,17 @@ bool EnemyScreenBox(const Enemy& e, ScreenBox& out) {
     return true;
 }
 
-int FirstEnemyHit(const ScreenBox& box) {
-    for (int i = 0; i < MAX_ENEMIES; ++i) {
-        const Enemy& e = enemies[i];
+bool DefeatFirstEnemyHit(const ScreenBox& box) {
+    for (Enemy& e : enemies) {
         if (e.state != EnemyActive) continue;
         ScreenBox eb;
-        if (EnemyScreenBox(e, eb) && BoxesOverlap(eb, box)) return i;
+        if (EnemyScreenBox(e, eb) && BoxesOverlap(eb, box)) {
+            DefeatEnemy(e);
+            PlaySe(6);
+            return true;
+        }
     }
-    return -1;
+    return false;
 }
 
 void BreakBlock(StageObject& o, bool debris) {
@@ -104,8 +107,9 @@ void BreakBlock(StageObject& o, bool debris) {
     if (debris) SpawnBurst(BlockDebris, o.x, o.y, 0, o.code);
 }
 
-void DefeatEnemyWithSound(Enemy& e) {
-    if (DefeatEnemy(e)) PlaySe(6);
+void EndThenSpawn(Effect& e, bool ended, int count, int kind, int x, int y) {
+    if (ended) e.active = 0;
+    for (int i = 0; i < count; ++i) SpawnEffect(kind, 0, x, y, 0);
 }
 
 bool SePlaying(int fileNumber) {

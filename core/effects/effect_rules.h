@@ -22,13 +22,12 @@ inline int ScreenY(const Effect& e) { return e.y + camera.y; }
 
 // Shifts the three most recent positions, newest first.
 void ShiftTrail(Effect& e);
+// A flying shot is gone once it leaves the screen columns -60..859.
+inline bool LeftTheScreen(int sx) { return sx >= 860 || sx < -60; }
 
 // The first active object of the scan's filter whose box overlaps; -1 for none.
 int FirstSolidObjectHit(const ScreenBox& box);
 int FirstObjectHitInBreakGroup(const ScreenBox& box, int breakGroup);
-// The first alive enemy whose hit box overlaps; -1 for none. Kinds without a
-// hit box are never hit.
-int FirstEnemyHit(const ScreenBox& box);
 // The enemy's box on the screen; false for a kind without a hit box or with
 // an empty one.
 bool EnemyScreenBox(const Enemy& e, ScreenBox& out);
@@ -36,8 +35,9 @@ bool EnemyScreenBox(const Enemy& e, ScreenBox& out);
 // ---- acting on what was hit ------------------------------------------------------------------
 // The object disappears; with `debris` its tile's debris burst is thrown.
 void BreakBlock(StageObject& o, bool debris = true);
-// Defeats an alive enemy with the defeat sound ("se/06.wav").
-void DefeatEnemyWithSound(Enemy& e);
+// Defeats the first alive enemy whose hit box overlaps, with the defeat sound
+// ("se/06.wav"); false when none does. Kinds without a hit box are never hit.
+bool DefeatFirstEnemyHit(const ScreenBox& box);
 // True while the sound file number n plays.
 bool SePlaying(int fileNumber);
 
@@ -47,6 +47,10 @@ bool SePlaying(int fileNumber);
 bool KillPlayerIn(const ScreenBox& box, int deathSound);
 // The two ghosts that rise from a player shot down.
 void SpawnDeathGhosts();
+
+// Ends a shot that `ended` and then spawns `count` follow-ups of the kind at
+// (x, y): last, as a spawn may take the shot's own slot.
+void EndThenSpawn(Effect& e, bool ended, int count, int kind, int x, int y);
 
 // ---- the fading life cycle --------------------------------------------------------------------
 // Before drawing: a fresh effect starts at full strength.

@@ -42,7 +42,7 @@ void StepEnemyBullet(Effect& e) {
     e.x += e.direction == 0 ? e.param : -e.param;
     const int sx = ScreenX(e);
     const int sy = ScreenY(e);
-    if (sx >= 860 || sx < -60) e.active = 0;
+    if (LeftTheScreen(sx)) e.active = 0;
     // The bullet flies on after a kill.
     KillPlayerIn({sx, sy, sx + 20, sy + 10}, 13);
 }

@@ -10,8 +10,6 @@ namespace {
 
 constexpr int SHOT_SPEED = 10;
 
-bool LeftTheScreen(int x) { return x >= 860 || x < -60; }
-
 void DrawBlastAt(const Effect& e, int x, int y, int row) {
     const int left = e.direction == 0 ? x - 120 : x - 50;
     DrawImageRegion(left, y - 35, 620, row, 180, 80, imageHandles.ef, 1, e.direction);
@@ -56,16 +54,11 @@ void StepHeroineBlast(Effect& e) {
         explosions += 1;
         ended = true;
     }
-    const int hitEnemy = FirstEnemyHit(box);
-    if (hitEnemy >= 0) {
-        DefeatEnemyWithSound(enemies[hitEnemy]);
+    if (DefeatFirstEnemyHit(box)) {
         explosions += 1;
         ended = true;
     }
-    const int ex = e.x + camera.x - 80;
-    const int ey = e.y - camera.y - 80;
-    if (ended) e.active = 0;
-    for (int i = 0; i < explosions; ++i) SpawnEffect(Explosion, 0, ex, ey, 0);
+    EndThenSpawn(e, ended, explosions, Explosion, e.x + camera.x - 80, e.y - camera.y - 80);
 }
 
 void StepHeroineStrike(Effect& e) {
@@ -79,8 +72,7 @@ void StepHeroineStrike(Effect& e) {
         BreakBlock(stageObjects[hitObject]);
         if (!SePlaying(3)) PlaySe(3);
     }
-    const int hitEnemy = FirstEnemyHit(area);
-    if (hitEnemy >= 0) DefeatEnemyWithSound(enemies[hitEnemy]);
+    DefeatFirstEnemyHit(area);
     e.frame += 1;
     if (e.frame >= 15) e.active = 0;
 }
