@@ -30,6 +30,13 @@ inline void DrawHighlight(int x1, int y1, int x2, int y2, int r = 128, int g = 1
     SetBlendingMode(0, 255);
 }
 
+// One action per press: true when the press may act (and latches it).
+inline bool Press() {
+    if (buttonLatch) return false;
+    buttonLatch = 1;
+    return true;
+}
+
 // The editor screens' repeat for a held direction: a step on the first frame
 // of the hold, then on every second frame once it has lasted 20 frames. A
 // direction that cannot move takes no step and leaves the halving toggle.

@@ -119,13 +119,6 @@ void DrawIcons(const PaletteIcon (&icons)[N]) {
 
 bool BlockPage() { return editorState.editorMode == BlockPalette; }
 
-// One action per press: true when the press may act (and latches it).
-bool Press() {
-    if (buttonLatch) return false;
-    buttonLatch = 1;
-    return true;
-}
-
 void StartTestPlay() {
     userListPlay = 0;
     extraStagePlay = 0;

@@ -79,12 +79,6 @@ void Save() {
     BackToEditor();
 }
 
-bool Press() {
-    if (buttonLatch) return false;
-    buttonLatch = 1;
-    return true;
-}
-
 void TypingInput(std::uint32_t bits) {
     if (bits & PAD_UP) {
         if (KeyRepeatActsHalfRate()) {

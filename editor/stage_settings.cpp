@@ -81,12 +81,6 @@ void StepTime(std::uint32_t bits) {
     }
 }
 
-bool Press() {
-    if (buttonLatch) return false;
-    buttonLatch = 1;
-    return true;
-}
-
 }  // namespace
 
 void OpenStageSettings() {
