@@ -1,6 +1,7 @@
 // Drawing and input conventions shared by the editor's screens.
 #pragma once
 
+#include "core/input.h"
 #include "core/records.h"
 #include "editor/editor_records.h"
 #include "platform/platform.h"
@@ -41,15 +42,7 @@ inline bool Press() {
 // of the hold, then on every second frame once it has lasted 20 frames. A
 // direction that cannot move takes no step and leaves the halving toggle.
 inline bool EditorRepeatStep(bool possible) {
-    bool acts = false;
-    if ((repeatCounter == 0 || repeatCounter == 20) && possible) {
-        if (repeatToggle == 0) {
-            acts = true;
-            repeatToggle = 1;
-        } else {
-            repeatToggle = 0;
-        }
-    }
+    if (possible) return KeyRepeatActsHalfRate();
     if (repeatCounter < 20) ++repeatCounter;
-    return acts;
+    return false;
 }
