@@ -1,6 +1,7 @@
 // Drawing and input conventions shared by the editor's screens.
 #pragma once
 
+#include "core/assets.h"
 #include "core/input.h"
 #include "core/records.h"
 #include "editor/editor_records.h"
@@ -29,6 +30,17 @@ inline void DrawHighlight(int x1, int y1, int x2, int y2, int r = 128, int g = 1
     SetBlendingMode(2, 128);
     DrawRectangle(x1, y1, x2, y2, MakeColorCode(r, g, b), 1);
     SetBlendingMode(0, 255);
+}
+
+// The yes/no box in the lower right: its frame, the question (a region of
+// ui1 at captionX, captionY), the two answers and the bar over choice 0 (yes)
+// or 1 (no).
+inline void DrawYesNoBox(int captionX, int captionY, int captionW, int captionH, int choice) {
+    DrawPart(imageHandles.ui1, 495, 370, 404, 0, 256, 185);
+    DrawPart(imageHandles.ui1, 520, 390, captionX, captionY, captionW, captionH);
+    DrawPart(imageHandles.ui1, 605, 435, 438, 233, 60, 35);
+    DrawPart(imageHandles.ui1, 600, 470, 438, 266, 60, 35);
+    DrawHighlight(540, 433 + 33 * choice, 710, 463 + 30 * choice);
 }
 
 // One action per press: true when the press may act (and latches it).
