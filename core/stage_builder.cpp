@@ -20,9 +20,11 @@ const char* const stageNames[51] = {
     "bin/bin46", "bin/bin47", "bin/bin48", "bin/bin49", "bin/bin50",
 };
 
-namespace {
-
 bool IsStartCode(int code) { return code == HeroineStart || (code >= 170 && code <= 180); }
+
+bool IsCharacterStartCode(int code) { return code == HeroineStart || (code >= 170 && code <= 173); }
+
+namespace {
 
 // The character a start code plays with and its sheet; codes 174..180 have
 // none.

@@ -15,6 +15,13 @@ void BuildStage();
 // builds it with the character its list position plays it with.
 void BuildExtraStage(const char* path);
 
+// Start cells place the player and spawn nothing: the heroine's start and
+// 170..180.
+bool IsStartCode(int code);
+// The start cells that choose a character of their own: the heroine's start
+// and 170..173.
+bool IsCharacterStartCode(int code);
+
 // Fills an image from a stage file through the data-file layer. The image is
 // cleared first; a missing file leaves it empty and extra bytes are ignored.
 void ReadStageFile(const char* path, StageFile& image);

@@ -2,11 +2,10 @@
 // editor's limits and the pools a built stage fills, and the variant step.
 #include "editor/cells.h"
 
+#include "core/stage_builder.h"
 #include "editor/editor_records.h"
 
 namespace {
-
-bool IsStartCode(int code) { return code == HeroineStart || (code >= 170 && code <= 180); }
 
 // The pool a cell fills when the stage is built; starts only place the player.
 enum SpawnPool : int { NoPool, ObjectPool, LightPool, EnemyPool };
@@ -34,7 +33,7 @@ int PoolCells(SpawnPool pool) {
 }
 
 int VariantCount(int code) {
-    if (code == HeroineStart || (code >= 170 && code <= 173)) {
+    if (IsCharacterStartCode(code)) {
         if (progress[GAME_CLEARED_OFFSET] == 0) return 0;
         if (progress[CHARACTER_SELECT_OPEN_OFFSET] == 1) return 3;
         return progress[GAME_CLEARED_OFFSET] == 1 ? 1 : 0;
@@ -52,7 +51,7 @@ CellCategory CategoryOf(int code) {
     if ((code >= 1 && code <= 79) || (code >= 201 && code <= 255)) return BlockCell;
     if ((code >= 80 && code <= 96) || code == Key) return ItemCell;
     if (code >= 101 && code <= 149) return EnemyCell;
-    if (code == HeroineStart || (code >= 170 && code <= 180)) return StartCell;
+    if (IsStartCode(code)) return StartCell;
     if (code == Goal) return GoalCell;
     return NoCategory;
 }
@@ -143,7 +142,7 @@ void StepVariant() {
         editorState.selectedCode = static_cast<std::int16_t>(code == 48 ? 51 : 48);
         return;
     }
-    if (code == HeroineStart || (code >= 170 && code <= 173)) {
+    if (IsCharacterStartCode(code)) {
         if (v == 1) {
             code = code == HeroineStart ? 170 : HeroineStart;
         } else if (v == 3) {

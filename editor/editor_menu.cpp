@@ -119,13 +119,6 @@ void DrawIcons(const PaletteIcon (&icons)[N]) {
 
 bool BlockPage() { return editorState.editorMode == BlockPalette; }
 
-// One action per press: true when the press may act (and latches it).
-bool Press() {
-    if (buttonLatch) return false;
-    buttonLatch = 1;
-    return true;
-}
-
 void StartTestPlay() {
     userListPlay = 0;
     extraStagePlay = 0;
@@ -243,11 +236,7 @@ void PaletteInput(std::uint32_t bits) {
 }
 
 void DrawQuitConfirm() {
-    DrawPart(imageHandles.ui1, 495, 370, 404, 0, 256, 185);
-    DrawPart(imageHandles.ui1, 520, 390, 589, 365, 203, 38);
-    DrawPart(imageHandles.ui1, 605, 435, 438, 233, 60, 35);
-    DrawPart(imageHandles.ui1, 600, 470, 438, 266, 60, 35);
-    DrawHighlight(540, 433 + 33 * cursor, 710, 463 + 30 * cursor);
+    DrawYesNoBox(589, 365, 203, 38, cursor);
 }
 
 void QuitConfirmInput(std::uint32_t bits) {

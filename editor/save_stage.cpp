@@ -47,11 +47,7 @@ void Draw() {
     }
     for (int i = 0; i < cursor && i < STAGE_NAME_GLYPHS; ++i) DrawGlyph(name, nameEntry[i], 80 + 24 * i, 401);
     if (phase == 1) {
-        DrawPart(imageHandles.ui1, 495, 370, 404, 0, 256, 185);
-        DrawPart(imageHandles.ui1, 520, 390, 201, 438, 210, 35);
-        DrawPart(imageHandles.ui1, 605, 435, 438, 233, 60, 35);
-        DrawPart(imageHandles.ui1, 600, 470, 438, 266, 60, 35);
-        DrawHighlight(540, 433 + 33 * sceneCounterB, 710, 463 + 30 * sceneCounterB);
+        DrawYesNoBox(201, 438, 210, 35, sceneCounterB);
     }
 }
 
@@ -77,12 +73,6 @@ void Save() {
     PlaySe(24);
     WaitMilliseconds(500);
     BackToEditor();
-}
-
-bool Press() {
-    if (buttonLatch) return false;
-    buttonLatch = 1;
-    return true;
 }
 
 void TypingInput(std::uint32_t bits) {

@@ -4,6 +4,7 @@
 // the cursor cell on the screen.
 #include "core/assets.h"
 #include "core/number_drawing.h"
+#include "core/stage_builder.h"
 #include "core/stage_objects.h"
 #include "editor/cells.h"
 #include "editor/editor.h"
@@ -97,7 +98,7 @@ void DrawPlacingOverlay() {
         drawn = true;
         break;
     }
-    const bool startCode = code == HeroineStart || (code >= 170 && code <= 173);
+    const bool startCode = IsCharacterStartCode(code);
     if (!drawn && startCode && progress[GAME_CLEARED_OFFSET] != 0) {
         DrawPart(imageHandles.ui1, 645, 560, 597, 566, 150, 21);
     }

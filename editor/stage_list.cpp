@@ -202,24 +202,20 @@ void BrowseInput(std::uint32_t bits) {
 void PanelInput(std::uint32_t bits) {
     const bool hasFile = HighlightedHasFile();
     if (bits & PAD_UP) {
-        if (buttonLatch) return;
-        buttonLatch = 1;
+        if (!Press()) return;
         PlaySe(25);
         if (cursor > 0) --cursor;
         if (!hasFile && (cursor == PlayItem || cursor == EditItem)) cursor = RemakeItem;
     } else if (bits & PAD_DOWN) {
-        if (buttonLatch) return;
-        buttonLatch = 1;
+        if (!Press()) return;
         PlaySe(25);
         if (cursor < CancelItem) ++cursor;
         if (!hasFile && cursor == EditItem) cursor = CancelItem;
     } else if (ActionHeld(Cancel)) {
-        if (buttonLatch) return;
-        buttonLatch = 1;
+        if (!Press()) return;
         ClosePanel();
     } else if (ActionHeld(Decide)) {
-        if (buttonLatch) return;
-        buttonLatch = 1;
+        if (!Press()) return;
         switch (cursor) {
             case PlayItem:
                 if (hasFile) PlayHighlighted();

@@ -81,12 +81,6 @@ void StepTime(std::uint32_t bits) {
     }
 }
 
-bool Press() {
-    if (buttonLatch) return false;
-    buttonLatch = 1;
-    return true;
-}
-
 }  // namespace
 
 void OpenStageSettings() {
@@ -101,9 +95,7 @@ void OpenStageSettings() {
 }
 
 void DrawStageSettings() {
-    SetBlendingMode(1, 168);
-    DrawRectangle(0, 0, 800, 600, MakeColorCode(0, 0, 0), 1);
-    SetBlendingMode(0, 255);
+    DarkenScreen(168);
     DrawImage(0, 0, imageHandles.ui4, 1);
     DrawPart(imageHandles.message2, 105, 493, 0, 23 * (20 + cursorRow), 590, 23);
     const int top = cursorRow <= WorldRow ? 107 + 60 * cursorRow : cursorRow == BackRow ? 375 : 407;
