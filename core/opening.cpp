@@ -2,6 +2,7 @@
 
 #include "core/assets.h"
 #include "core/records.h"
+#include "core/screen_fill.h"
 #include "platform/platform.h"
 
 namespace {
@@ -33,9 +34,7 @@ void OpeningScene(std::uint32_t) {
     if (player.fadeCounter == WALK_CYCLE) player.fadeCounter = 0;
     if (player.fadeCounter % 2 == 0) player.y -= 1;
     if (IsMusicPlaying() == 0) {
-        SetBlendingMode(1, cursor);
-        DrawRectangle(0, 0, 800, 600, MakeColorCode(0, 0, 0), 1);
-        SetBlendingMode(0, 0);
+        FillScreen(0, 0, 0, cursor);
         cursor += FADE_STEP;
     }
     if (cursor > FADE_END) {

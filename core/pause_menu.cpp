@@ -2,6 +2,7 @@
 
 #include "core/assets.h"
 #include "core/records.h"
+#include "core/screen_fill.h"
 #include "core/stage_builder.h"
 #include "platform/platform.h"
 
@@ -144,9 +145,7 @@ void UpdatePauseMenu(std::uint32_t padBits) {
 }
 
 void DrawPauseMenu() {
-    SetBlendingMode(1, 128);
-    DrawRectangle(0, 0, 800, 600, MakeColorCode(0, 0, 0), 1);
-    SetBlendingMode(0, 255);
+    FillScreen(0, 0, 0, 128);
     DrawImageRegion(305, 200, 0, 275, 195, 185, imageHandles.ui1, 1, 0);
     const bool testLayout = InTestPlay();
     const int sourceX = testLayout ? 540 : 665;

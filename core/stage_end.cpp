@@ -3,6 +3,7 @@
 #include "core/assets.h"
 #include "core/save_files.h"
 #include "core/records.h"
+#include "core/screen_fill.h"
 #include "platform/platform.h"
 
 namespace {
@@ -12,12 +13,6 @@ constexpr int DEATH_LIE_FRAMES = 100;
 // only once the body has lain still for a while.
 constexpr int DEATH_FADE_DELAY = 150;
 constexpr int FADE_DONE = 254;
-
-void FillScreen(int alpha) {
-    SetBlendingMode(1, alpha);
-    DrawRectangle(0, 0, 800, 600, MakeColorCode(0, 0, 0), 1);
-    SetBlendingMode(0, 0);
-}
 
 void BackToEditor() {
     gameState = Editor;
@@ -68,7 +63,7 @@ int ClearedStatus(int oldStatus) {
 void UpdateDeathFade() {
     if (player.state != Dying || player.fadeCounter <= DEATH_LIE_FRAMES) return;
     player.fadeCounter += 1;
-    FillScreen(player.fadeCounter - DEATH_FADE_DELAY);
+    FillScreen(0, 0, 0, player.fadeCounter - DEATH_FADE_DELAY);
     if (player.fadeCounter - DEATH_FADE_DELAY < FADE_DONE) return;
     if (gameState != SingleStagePlay) {
         stateInitialised = 0;
@@ -90,7 +85,7 @@ void UpdateDeathFade() {
 void UpdateClearFade() {
     if (player.state != Cleared) return;
     player.fadeCounter += 2;
-    FillScreen(player.fadeCounter);
+    FillScreen(0, 0, 0, player.fadeCounter);
     if (player.fadeCounter >= FADE_DONE) StageClearBookkeeping();
 }
 

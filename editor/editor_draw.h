@@ -4,6 +4,7 @@
 #include "core/assets.h"
 #include "core/input.h"
 #include "core/records.h"
+#include "core/screen_fill.h"
 #include "editor/editor_records.h"
 #include "platform/platform.h"
 
@@ -16,13 +17,6 @@ inline void DrawPart(int image, int x, int y, int srcX, int srcY, int w, int h) 
 inline void DrawGlyph(int nameImage, int code, int x, int y) {
     if (!IsNameGlyph(code)) return;
     DrawPart(nameImage, x, y, GlyphSourceX(code), GlyphSourceY(code), GLYPH_SIZE, GLYPH_SIZE);
-}
-
-// A black veil over the whole screen.
-inline void DarkenScreen(int alpha) {
-    SetBlendingMode(1, alpha);
-    DrawRectangle(0, 0, 800, 600, MakeColorCode(0, 0, 0), 1);
-    SetBlendingMode(0, 255);
 }
 
 // A glowing bar over a menu entry.

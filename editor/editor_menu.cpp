@@ -153,7 +153,7 @@ void ChooseMenuItem() {
 }  // namespace
 
 void DrawEditorMenu() {
-    DarkenScreen(128);
+    FillScreen(0, 0, 0, 128);
     // The menu stands on the half of the screen away from the cursor.
     const int o = player.x < 21 ? 500 : 0;
     DrawPart(imageHandles.ui1, 50 + o, 110, 0, 0, 190, 270);
@@ -184,7 +184,7 @@ void EditorMenuInput(std::uint32_t bits) {
 }
 
 void DrawPalette() {
-    DarkenScreen(128);
+    FillScreen(0, 0, 0, 128);
     const bool blocks = BlockPage();
     DrawImage(0, 0, blocks ? imageHandles.ui2 : imageHandles.ui3, 1);
     if (blocks) {

@@ -95,7 +95,7 @@ void OpenStageSettings() {
 }
 
 void DrawStageSettings() {
-    DarkenScreen(168);
+    FillScreen(0, 0, 0, 168);
     DrawImage(0, 0, imageHandles.ui4, 1);
     DrawPart(imageHandles.message2, 105, 493, 0, 23 * (20 + cursorRow), 590, 23);
     const int top = cursorRow <= WorldRow ? 107 + 60 * cursorRow : cursorRow == BackRow ? 375 : 407;
@@ -181,7 +181,7 @@ void OpenSizeChange() {
 }
 
 void DrawSizeChange() {
-    DarkenScreen(198);
+    FillScreen(0, 0, 0, 198);
     DrawSizeChoice();
 }
 

@@ -3,7 +3,7 @@
 #include "core/assets.h"
 #include "core/records.h"
 #include "platform/platform.h"
-#include "screens/screen_fill.h"
+#include "core/screen_fill.h"
 
 namespace {
 

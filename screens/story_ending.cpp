@@ -4,7 +4,7 @@
 #include "core/particles.h"
 #include "core/records.h"
 #include "platform/platform.h"
-#include "screens/screen_fill.h"
+#include "core/screen_fill.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The screens' fades: the whole screen veiled in one colour.
+// Fades and veils: the whole screen covered in one colour.
 #pragma once
 
 #include "platform/platform.h"
