@@ -12,7 +12,7 @@
 #include "core/effects/effects.h"
 #include "core/play_frame.h"
 #include "core/records.h"
-#include "core/stage_builder.h"
+#include "core/stage/stage_builder.h"
 #include "platform/internal.h"
 #include "tests/play/play_support.h"
 #include "tests/support/game_fixture.h"

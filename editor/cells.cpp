@@ -2,7 +2,7 @@
 // editor's limits and the pools a built stage fills, and the variant step.
 #include "editor/cells.h"
 
-#include "core/stage_builder.h"
+#include "core/stage/stage_builder.h"
 #include "editor/editor_records.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The editor's menu, its two palette pages and the quit box; the menu also
 // starts test play and the save screen. Every input here acts once per press.
 #include "core/assets.h"
-#include "core/stage_objects.h"
+#include "core/stage/stage_objects.h"
 #include "editor/editor.h"
 #include "editor/editor_draw.h"
 #include "editor/editor_modes.h"

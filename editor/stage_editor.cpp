@@ -4,8 +4,8 @@
 // the cursor cell on the screen.
 #include "core/assets.h"
 #include "core/number_drawing.h"
-#include "core/stage_builder.h"
-#include "core/stage_objects.h"
+#include "core/stage/stage_builder.h"
+#include "core/stage/stage_objects.h"
 #include "editor/cells.h"
 #include "editor/editor.h"
 #include "editor/editor_draw.h"

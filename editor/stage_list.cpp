@@ -2,7 +2,7 @@
 // panel that plays, remakes or edits the highlighted slot.
 #include "core/assets.h"
 #include "core/input.h"
-#include "core/stage_builder.h"
+#include "core/stage/stage_builder.h"
 #include "editor/cells.h"
 #include "editor/editor.h"
 #include "editor/editor_draw.h"

@@ -7,7 +7,7 @@
 
 #include "core/assets.h"
 #include "core/save_files.h"
-#include "core/stage_builder.h"
+#include "core/stage/stage_builder.h"
 #include "editor/editor_records.h"
 
 std::int16_t slotExists[USER_STAGE_SLOTS];

@@ -2,13 +2,13 @@
 // screen, so that the core and the screens never include each other.
 #include <array>
 
-#include "core/opening.h"
 #include "core/play_frame.h"
 #include "core/records.h"
-#include "core/stage_intro.h"
-#include "core/stage_talk.h"
-#include "core/story_screens.h"
-#include "core/title.h"
+#include "core/story/opening.h"
+#include "core/story/stage_intro.h"
+#include "core/story/stage_talk.h"
+#include "core/story/story_screens.h"
+#include "core/story/title.h"
 #include "editor/editor.h"
 #include "game/game_main.h"
 #include "screens/button_config.h"

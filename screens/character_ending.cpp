@@ -1,7 +1,7 @@
 #include "screens/character_ending.h"
 
 #include "core/assets.h"
-#include "core/particles.h"
+#include "core/stage/particles.h"
 #include "core/save_files.h"
 #include "platform/platform.h"
 #include "core/screen_fill.h"

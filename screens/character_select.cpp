@@ -1,8 +1,8 @@
 #include "screens/character_select.h"
 
 #include "core/assets.h"
-#include "core/bursts.h"
 #include "core/records.h"
+#include "core/stage/bursts.h"
 #include "platform/platform.h"
 
 namespace {

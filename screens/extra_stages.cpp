@@ -4,7 +4,7 @@
 
 #include "core/assets.h"
 #include "core/records.h"
-#include "core/stage_builder.h"
+#include "core/stage/stage_builder.h"
 #include "platform/platform.h"
 #include "screens/extra_stage_info.h"
 

@@ -1,9 +1,9 @@
 #include "screens/options_screen.h"
 
 #include "core/assets.h"
-#include "core/bursts.h"
 #include "core/records.h"
 #include "core/save_files.h"
+#include "core/stage/bursts.h"
 #include "platform/platform.h"
 
 namespace {

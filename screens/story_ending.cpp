@@ -1,7 +1,7 @@
 #include "screens/story_ending.h"
 
 #include "core/assets.h"
-#include "core/particles.h"
+#include "core/stage/particles.h"
 #include "core/records.h"
 #include "platform/platform.h"
 #include "core/screen_fill.h"

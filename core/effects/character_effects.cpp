@@ -2,10 +2,10 @@
 // needles and wards with their burst, Lusk's wide swing and Pellin's shots,
 // and the hit burst that needles and Pellin's shots leave.
 #include "core/assets.h"
-#include "core/bursts.h"
 #include "core/effects/effect_rules.h"
 #include "core/effects/effects.h"
 #include "core/enemies/enemy_common.h"
+#include "core/stage/bursts.h"
 #include "platform/platform.h"
 
 namespace {

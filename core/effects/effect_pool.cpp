@@ -1,8 +1,8 @@
 #include "core/assets.h"
-#include "core/bursts.h"
 #include "core/effects/effect_rules.h"
 #include "core/effects/effects.h"
 #include "core/enemies/enemy_common.h"
+#include "core/stage/bursts.h"
 #include "platform/platform.h"
 
 void SpawnEffect(int kind, int direction, int x, int y, int param) {

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "core/records.h"
-#include "core/stage_objects.h"
+#include "core/stage/stage_objects.h"
 
 // ---- freezing ----------------------------------------------------------------------------
 // Enemy shots hang while the game is paused or a time stop runs.

@@ -1,9 +1,9 @@
 // The heroine's attacks: the blast and the explosion it leaves, the invisible
 // strike beside her, and the flash at the start of a swing.
 #include "core/assets.h"
-#include "core/bursts.h"
 #include "core/effects/effect_rules.h"
 #include "core/effects/effects.h"
+#include "core/stage/bursts.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Block breakers walk like walkers but break the plain blocks in their way,
 // turn at any other wall and at the stage's sides, ride vertical lifts and
 // fall off drops.
-#include "core/bursts.h"
 #include "core/enemies/enemy_family.h"
+#include "core/stage/bursts.h"
 #include "platform/platform.h"
 
 namespace {

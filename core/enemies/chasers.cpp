@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/bursts.h"
 #include "core/enemies/enemy_family.h"
+#include "core/stage/bursts.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "core/enemies/enemy_family.h"
 
 #include "core/assets.h"
-#include "core/stage_objects.h"
+#include "core/stage/stage_objects.h"
 #include "platform/platform.h"
 
 bool EnemiesStopped() { return paused != 0 || player.timeStopTimer != 0; }

@@ -5,7 +5,7 @@
 
 #include "core/enemies/enemy_common.h"
 #include "core/records.h"
-#include "core/stage_objects.h"
+#include "core/stage/stage_objects.h"
 
 // ---- freezing ----------------------------------------------------------------------------
 // Stopped: the pause menu is open or the time stop runs. Falls, gravity, the

@@ -14,7 +14,7 @@
 #include "core/assets.h"
 #include "game/game_main.h"
 #include "core/records.h"
-#include "core/stage_builder.h"
+#include "core/stage/stage_builder.h"
 #include "pack.h"
 #include "platform/headless.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/assets.h"
-#include "core/bursts.h"
 #include "core/records.h"
+#include "core/stage/bursts.h"
 #include "platform/platform.h"
 #include "tests/support/game_fixture.h"
 

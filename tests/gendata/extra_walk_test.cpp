@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/records.h"
-#include "core/stage_builder.h"
+#include "core/stage/stage_builder.h"
 #include "platform/platform.h"
 #include "tests/support/game_fixture.h"
 

@@ -10,10 +10,10 @@
 
 #include "core/assets.h"
 #include "core/records.h"
-#include "core/stage_builder.h"
+#include "core/stage/stage_builder.h"
 #include "core/stage_end.h"
-#include "core/stage_intro.h"
-#include "core/stage_talk.h"
+#include "core/story/stage_intro.h"
+#include "core/story/stage_talk.h"
 #include "tests/play/play_support.h"
 
 namespace {

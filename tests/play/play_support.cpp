@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/records.h"
-#include "core/stage_builder.h"
+#include "core/stage/stage_builder.h"
 
 StageImage::StageImage(int sizeType, int timeLimit, int darkness, int world) {
     Header(sizeType, timeLimit / 100, timeLimit / 10 % 10, timeLimit % 10, darkness, world);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/assets.h"
-#include "core/player.h"
+#include "core/player/player.h"
 #include "core/records.h"
 #include "tests/play/play_support.h"
 

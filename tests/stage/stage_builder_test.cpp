@@ -1,13 +1,13 @@
 // Building stages from files and from the single-stage image: starts, keys,
 // header decoding and damaged files.
-#include "core/stage_builder.h"
+#include "core/stage/stage_builder.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "core/lights.h"
-#include "core/stage_objects.h"
+#include "core/stage/lights.h"
+#include "core/stage/stage_objects.h"
 #include "tests/stage/play_world.h"
 #include "tests/play/play_support.h"
 

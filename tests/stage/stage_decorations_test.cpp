@@ -1,7 +1,7 @@
 // Lights, backdrop sprites and falling particles.
-#include "core/backdrop.h"
-#include "core/lights.h"
-#include "core/particles.h"
+#include "core/stage/backdrop.h"
+#include "core/stage/lights.h"
+#include "core/stage/particles.h"
 #include "tests/stage/play_world.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // objects.
 #include <vector>
 
-#include "core/stage_objects.h"
+#include "core/stage/stage_objects.h"
 #include "tests/stage/play_world.h"
 
 namespace {

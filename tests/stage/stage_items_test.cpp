@@ -1,6 +1,6 @@
 // Items and keys: what a touch gives, the coin count and its lives, and the
 // glow animations.
-#include "core/stage_objects.h"
+#include "core/stage/stage_objects.h"
 #include "tests/stage/play_world.h"
 
 namespace {

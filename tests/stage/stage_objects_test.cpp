@@ -1,6 +1,6 @@
 // The stage object pool and the static objects: boxes, the pool's bounds,
 // spikes, blinking blocks, conveyors, ladders and the goal.
-#include "core/stage_objects.h"
+#include "core/stage/stage_objects.h"
 
 #include <algorithm>
 

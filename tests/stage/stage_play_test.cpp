@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/records.h"
-#include "core/stage_builder.h"
+#include "core/stage/stage_builder.h"
 #include "platform/platform.h"
 #include "tests/play/play_support.h"
 #include "tests/support/game_fixture.h"

@@ -1,9 +1,9 @@
-#include "core/stage_intro.h"
+#include "core/story/stage_intro.h"
 
 #include "core/assets.h"
 #include "core/records.h"
-#include "core/stage_builder.h"
-#include "core/stage_objects.h"
+#include "core/stage/stage_builder.h"
+#include "core/stage/stage_objects.h"
 #include "platform/platform.h"
 
 IntroDot introStartDot;

@@ -1,4 +1,4 @@
-#include "core/backdrop.h"
+#include "core/stage/backdrop.h"
 
 #include <span>
 

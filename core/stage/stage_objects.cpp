@@ -1,10 +1,10 @@
 // The stage object pool and the drawing and behaviour of the static codes:
 // floors, walls, blocks, spikes, blinking blocks, conveyors, ladders and the
 // goal, plus the icons the editor shows for cells that are not objects.
-#include "core/stage_objects.h"
+#include "core/stage/stage_objects.h"
 
 #include "core/assets.h"
-#include "core/lights.h"
+#include "core/stage/lights.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "core/assets.h"
-#include "core/player.h"
+#include "core/player/player.h"
 #include "core/records.h"
 #include "platform/platform.h"
 

@@ -1,12 +1,12 @@
-#include "core/player.h"
+#include "core/player/player.h"
 
 #include "core/assets.h"
-#include "core/attacks.h"
-#include "core/bursts.h"
 #include "core/enemies/enemy_common.h"
-#include "core/pause_menu.h"
+#include "core/player/attacks.h"
 #include "core/records.h"
-#include "core/stage_objects.h"
+#include "core/stage/bursts.h"
+#include "core/stage/stage_objects.h"
+#include "core/story/pause_menu.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/stage_talk.h"
+#include "core/story/stage_talk.h"
 
 #include <cstring>
 

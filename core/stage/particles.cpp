@@ -1,4 +1,4 @@
-#include "core/particles.h"
+#include "core/stage/particles.h"
 
 #include "core/assets.h"
 #include "core/records.h"

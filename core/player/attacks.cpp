@@ -1,4 +1,4 @@
-#include "core/attacks.h"
+#include "core/player/attacks.h"
 
 #include "core/assets.h"
 #include "core/effects/effects.h"

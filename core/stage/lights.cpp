@@ -1,7 +1,7 @@
-#include "core/lights.h"
+#include "core/stage/lights.h"
 
 #include "core/assets.h"
-#include "core/stage_objects.h"
+#include "core/stage/stage_objects.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "core/pause_menu.h"
+#include "core/story/pause_menu.h"
 
 #include "core/assets.h"
 #include "core/records.h"
 #include "core/screen_fill.h"
-#include "core/stage_builder.h"
+#include "core/stage/stage_builder.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "core/stage_builder.h"
+#include "core/stage/stage_builder.h"
 
 #include "core/assets.h"
 #include "core/enemies/enemies.h"
-#include "core/lights.h"
-#include "core/stage_objects.h"
+#include "core/stage/lights.h"
+#include "core/stage/stage_objects.h"
 #include "platform/platform.h"
 
 const char* const stageNames[51] = {

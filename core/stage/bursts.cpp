@@ -1,4 +1,4 @@
-#include "core/bursts.h"
+#include "core/stage/bursts.h"
 
 #include "core/assets.h"
 #include "core/records.h"

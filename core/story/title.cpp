@@ -1,9 +1,9 @@
-#include "core/title.h"
+#include "core/story/title.h"
 
 #include "core/assets.h"
-#include "core/bursts.h"
 #include "core/input.h"
 #include "core/records.h"
+#include "core/stage/bursts.h"
 #include "platform/platform.h"
 
 namespace {

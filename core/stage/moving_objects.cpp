@@ -1,8 +1,8 @@
 // Stage objects that move or change under the player: lifts, which carry
 // him and push the view; crumbling blocks, which give way after 50 frames of
 // standing; and springs, whose bounce plays after a landing.
-#include "core/bursts.h"
-#include "core/stage_objects.h"
+#include "core/stage/bursts.h"
+#include "core/stage/stage_objects.h"
 #include "platform/platform.h"
 
 namespace {

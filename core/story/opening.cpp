@@ -1,4 +1,4 @@
-#include "core/opening.h"
+#include "core/story/opening.h"
 
 #include "core/assets.h"
 #include "core/records.h"

@@ -1,4 +1,4 @@
-#include "core/story_screens.h"
+#include "core/story/story_screens.h"
 
 #include "core/assets.h"
 #include "core/records.h"

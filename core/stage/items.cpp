@@ -2,7 +2,7 @@
 // takes by touching them.
 #include "core/assets.h"
 #include "core/effects/effects.h"
-#include "core/stage_objects.h"
+#include "core/stage/stage_objects.h"
 #include "platform/platform.h"
 
 namespace {
