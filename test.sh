@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and runs the whole test suite twice:
-# a normal build and an AddressSanitizer+UndefinedBehaviorSanitizer build.
+# a normal build (which also runs every benchmark once, briefly) and an
+# AddressSanitizer+UndefinedBehaviorSanitizer build; last the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -15,6 +16,5 @@ cmake --build build-asan -j "$JOBS"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j "$JOBS")
 
-if [ -x scripts/run-fuzz.sh ]; then
-  scripts/run-fuzz.sh
-fi
+# The fuzz targets always run, briefly, on their seed corpus.
+bash scripts/run-fuzz.sh

@@ -9,9 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vmplat {
 
@@ -689,20 +693,59 @@ void AudioAdvanceMilliseconds(int ms) {
     AudioPump();
 }
 
+namespace {
+
+// The sound system's libraries report a missing sound card with a screenful
+// of their own lines on stderr. While the device is being opened, stderr goes
+// to /dev/null; the player gets one line of ours instead.
+class StderrSilenced {
+public:
+    StderrSilenced() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~StderrSilenced() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    StderrSilenced(const StderrSilenced&) = delete;
+    StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
+
 bool AudioInit(bool withDevice) {
     advancedMs = advancedFrames = 0;
     if (!withDevice) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return true;  // play on without sound
-    audioSubsystem = true;
-    SDL_AudioSpec want {};
-    want.freq = kMixRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = AudioCallback;
-    SDL_AudioSpec have {};
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device != 0) SDL_PauseAudioDevice(device, 0);
+    {
+        StderrSilenced quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            audioSubsystem = true;
+            SDL_AudioSpec want {};
+            want.freq = kMixRate;
+            want.format = AUDIO_F32SYS;
+            want.channels = 2;
+            want.samples = 1024;
+            want.callback = AudioCallback;
+            SDL_AudioSpec have {};
+            device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        }
+    }
+    // Without a device the game plays on silently: sounds and music still
+    // load and report their state, nothing is heard.
+    if (device == 0) {
+        std::fprintf(stderr, "vellamore: no audio device could be opened; the game plays without sound\n");
+        return true;
+    }
+    SDL_PauseAudioDevice(device, 0);
     return true;
 }
 

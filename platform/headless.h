@@ -2,7 +2,8 @@
 // harness before InitKit; the game itself never calls anything here.
 //
 // In headless mode there is no window and no audio device: drawing goes to
-// SDL's software renderer on an 800x600 surface, the millisecond clock is
+// the same 800x600 back buffer and row kernels as in the window (only the
+// copy to a window texture is left out), the millisecond clock is
 // virtual (it starts at a fixed value and only PresentScreen and
 // WaitMilliseconds move it), pad bits, Escape and the window close come from
 // the harness, and the audio mixer is advanced by the virtual clock. Two runs

@@ -215,10 +215,8 @@ TEST(PlaceholderData, SoundsAndMusicAreShortPcmOrVorbis) {
         EXPECT_LE(wav.seconds, e.maxSeconds);
     }
     EXPECT_FALSE(std::filesystem::exists(DATA + "/se/15.wav"));
-#ifdef VM_EXPECT_VORBIS
     EXPECT_GE(vorbisSounds, 1);
     EXPECT_GE(vorbisMusic, 1);
-#endif
 }
 
 // The game never creates the user-stage directory itself.

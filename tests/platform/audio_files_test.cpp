@@ -104,7 +104,7 @@ void ExpectTwoTones(const std::vector<float>& st, double f1, double f2, int seco
 TEST_F(AudioFilesTest, ChainedOggLinksPlayEachAtItsOwnRate) {
     // Stereo 300 Hz at 44.1 kHz, then mono 400 Hz at 22.05 kHz, half a second each.
     Bytes a = VorbisBytes(44100, 2, fixtures::SineFrames(44100, {300, 300}, 500), 1, 4);
-    if (a.empty()) GTEST_SKIP() << "no Vorbis encoder";
+    ASSERT_FALSE(a.empty()) << "the Vorbis encoder failed";
     Bytes b = VorbisBytes(22050, 1, fixtures::SineFrames(22050, {400}, 500), 2, 4);
     std::string path = Write("chain.ogg", Cat(a, b));
 
@@ -128,7 +128,7 @@ TEST_F(AudioFilesTest, ChainedOggLinksPlayEachAtItsOwnRate) {
 
 TEST_F(AudioFilesTest, ChainedOggWhoseFirstLinkIsOnePageKeepsIt) {
     Bytes a = VorbisBytes(44100, 2, fixtures::SineFrames(44100, {300, 300}, 750), 1, 1000);
-    if (a.empty()) GTEST_SKIP() << "no Vorbis encoder";
+    ASSERT_FALSE(a.empty()) << "the Vorbis encoder failed";
     // Identification page, comment and setup page, and all the audio on one.
     std::vector<fixtures::OggPageInfo> pages = fixtures::OggPages(a);
     ASSERT_EQ(pages.size(), 3u);
@@ -149,7 +149,7 @@ TEST_F(AudioFilesTest, ChainedOggWhoseFirstLinkIsOnePageKeepsIt) {
 
 TEST_F(AudioFilesTest, OggWithATagAfterItsLastPagePlaysWhole) {
     Bytes one = VorbisBytes(44100, 2, fixtures::SineFrames(44100, {300, 300}, 300), 5);
-    if (one.empty()) GTEST_SKIP() << "no Vorbis encoder";
+    ASSERT_FALSE(one.empty()) << "the Vorbis encoder failed";
     Bytes other = VorbisBytes(22050, 1, fixtures::SineFrames(22050, {400}, 300), 6);
     struct Case {
         const char* name;
@@ -178,7 +178,6 @@ TEST_F(AudioFilesTest, OggWithATagAfterItsLastPagePlaysWhole) {
 }
 
 TEST_F(AudioFilesTest, ManyChannelVorbisKeepsLeftAndRightInVorbisOrder) {
-    if (VorbisBytes(44100, 1, fixtures::SineFrames(44100, {440}, 50), 1).empty()) GTEST_SKIP() << "no Vorbis encoder";
     enum Side { None, Left, Right, Both };
     // The side each channel is heard on, in the Vorbis channel order.
     struct Layout {

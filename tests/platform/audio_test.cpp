@@ -10,6 +10,10 @@
 #include <cstring>
 #include <map>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using fixtures::HeadlessKit;
 using fixtures::TempDir;
 
@@ -152,7 +156,7 @@ TEST_F(AudioTest, WavFormats) {
 
 TEST_F(AudioTest, OggVorbisSoundAndMusic) {
     std::string path = dir_.Path("o.ogg");
-    if (!fixtures::WriteToneOgg(path, 44100, 2, 300)) GTEST_SKIP() << "no Vorbis encoder";
+    ASSERT_TRUE(fixtures::WriteToneOgg(path, 44100, 2, 300)) << "the Vorbis encoder failed";
     int h = LoadSoundFile(path.c_str(), 3, -1);
     ASSERT_GT(h, 0);
     PlaySoundHandle(h, 1, 1);
@@ -174,8 +178,8 @@ TEST_F(AudioTest, CorruptAndTruncatedFilesFail) {
     auto cut = [](std::vector<unsigned char> v, std::size_t n) { v.resize(std::min(n, v.size())); return v; };
     auto patch = [](std::vector<unsigned char> v, std::size_t at, unsigned char b) { v[at] = b; return v; };
     std::string oggPath = dir_.Path("good.ogg");
-    bool haveOgg = fixtures::WriteToneOgg(oggPath, 44100, 2, 300);
-    std::vector<unsigned char> ogg = haveOgg ? fixtures::ReadBytes(oggPath) : std::vector<unsigned char> {};
+    ASSERT_TRUE(fixtures::WriteToneOgg(oggPath, 44100, 2, 300));
+    std::vector<unsigned char> ogg = fixtures::ReadBytes(oggPath);
     struct Case {
         const char* name;
         std::vector<unsigned char> bytes;
@@ -191,25 +195,23 @@ TEST_F(AudioTest, CorruptAndTruncatedFilesFail) {
         {"compressed format", patch(wav, 20, 2)},
         {"three channels", patch(wav, 22, 3)},
     };
-    if (haveOgg) {
-        cases.push_back({"ogg header only", cut(ogg, 30)});
-        cases.push_back({"ogg setup cut", cut(ogg, 200)});
-        cases.push_back({"ogg audio cut", cut(ogg, ogg.size() / 2)});
-        cases.push_back({"ogg last page cut", cut(ogg, ogg.size() - 3)});
-        // A tag after a cut-off stream does not make it whole; nor does a
-        // whole first link make a chain whose second link is cut off.
-        std::vector<unsigned char> tagged = cut(ogg, ogg.size() - 3);
-        std::vector<unsigned char> tag(128, 0);
-        std::memcpy(tag.data(), "TAG", 3);
-        tagged.insert(tagged.end(), tag.begin(), tag.end());
-        cases.push_back({"ogg last page cut, then a tag", tagged});
-        std::vector<unsigned char> link2 =
-            fixtures::VorbisBytes(22050, 1, fixtures::SineFrames(22050, {400}, 300), 99);
-        for (std::size_t keep : {std::size_t {20}, link2.size() / 2, link2.size() - 3}) {
-            std::vector<unsigned char> chain = ogg;
-            chain.insert(chain.end(), link2.begin(), link2.begin() + static_cast<std::ptrdiff_t>(keep));
-            cases.push_back({"ogg chain whose second link is cut", chain});
-        }
+    cases.push_back({"ogg header only", cut(ogg, 30)});
+    cases.push_back({"ogg setup cut", cut(ogg, 200)});
+    cases.push_back({"ogg audio cut", cut(ogg, ogg.size() / 2)});
+    cases.push_back({"ogg last page cut", cut(ogg, ogg.size() - 3)});
+    // A tag after a cut-off stream does not make it whole; nor does a
+    // whole first link make a chain whose second link is cut off.
+    std::vector<unsigned char> tagged = cut(ogg, ogg.size() - 3);
+    std::vector<unsigned char> tag(128, 0);
+    std::memcpy(tag.data(), "TAG", 3);
+    tagged.insert(tagged.end(), tag.begin(), tag.end());
+    cases.push_back({"ogg last page cut, then a tag", tagged});
+    std::vector<unsigned char> link2 =
+        fixtures::VorbisBytes(22050, 1, fixtures::SineFrames(22050, {400}, 300), 99);
+    for (std::size_t keep : {std::size_t {20}, link2.size() / 2, link2.size() - 3}) {
+        std::vector<unsigned char> chain = ogg;
+        chain.insert(chain.end(), link2.begin(), link2.begin() + static_cast<std::ptrdiff_t>(keep));
+        cases.push_back({"ogg chain whose second link is cut", chain});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,7 +295,7 @@ TEST(ArchivedFiles, EveryLoaderReadsThroughTheInstalledTable) {
     fixtures::WriteToneWav(wav, 22050, 2, 16, 200);
     fixtures::WritePng(png, 3, 2, std::vector<std::uint32_t>(6, 0x10FF20FFu), fixtures::PngKind::Rgba);
     fixtures::WriteJpeg(jpg, 8, 8, std::vector<std::uint32_t>(64, 0x808080FFu), 1);
-    bool haveOgg = fixtures::WriteToneOgg(ogg, 44100, 2, 300);
+    ASSERT_TRUE(fixtures::WriteToneOgg(ogg, 44100, 2, 300));
     MemoryFiles::files.clear();
     for (const std::string& p : {wav, png, jpg, ogg}) MemoryFiles::files["mem/" + p.substr(p.size() - 5)] = fixtures::ReadBytes(p);
     fixtures::ScopedArchiveLayer guard(&memoryLayer);
@@ -316,15 +318,43 @@ TEST(ArchivedFiles, EveryLoaderReadsThroughTheInstalledTable) {
         EXPECT_EQ(FramesUntilSoundStops(snd), 12);
         ASSERT_EQ(PlayMusicFile("mem/t.wav", MUSIC_ONCE), 0);
         EXPECT_EQ(FramesUntilMusicStops(100), 12);
-        if (haveOgg) {
-            ASSERT_EQ(PlayMusicFile("mem/t.ogg", MUSIC_LOOP), 0);
-            int before = MemoryFiles::reads;
-            for (int i = 0; i < 120; ++i) PresentScreen();  // two seconds: several loops
-            EXPECT_EQ(IsMusicPlaying(), 1);
-            EXPECT_GT(MemoryFiles::reads, before);
-            StopMusicFile();
-        }
+        ASSERT_EQ(PlayMusicFile("mem/t.ogg", MUSIC_LOOP), 0);
+        int before = MemoryFiles::reads;
+        for (int i = 0; i < 120; ++i) PresentScreen();  // two seconds: several loops
+        EXPECT_EQ(IsMusicPlaying(), 1);
+        EXPECT_GT(MemoryFiles::reads, before);
+        StopMusicFile();
     }
     for (MemoryFiles::Open* o : MemoryFiles::open) EXPECT_EQ(o, nullptr) << "a file left open";
     MemoryFiles::open.clear();
+}
+
+// With no sound card the player sees one line of ours, not the sound
+// libraries' own complaints, and the game goes on silently. The child asks the
+// sound library for a device that cannot exist, so the result does not depend
+// on the machine's hardware.
+TEST(AudioDevice, MissingDeviceIsOneLineOfOurOwn) {
+    TempDir dir;
+    const std::string errPath = dir.Path("stderr.txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err < 0 || dup2(err, STDERR_FILENO) < 0) _exit(2);
+        setenv("SDL_AUDIODRIVER", "alsa", 1);
+        setenv("AUDIODEV", "vellamore-no-such-device", 1);
+        const bool ok = vmplat::AudioInit(true);
+        const bool silent = !vmplat::AudioHasDevice();
+        vmplat::AudioShutdown();
+        _exit(ok && silent ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::vector<unsigned char> bytes = fixtures::ReadBytes(errPath);
+    const std::string text(bytes.begin(), bytes.end());
+    // Our line, and nothing before or after it.
+    EXPECT_EQ(text.rfind("vellamore: no audio device", 0), 0u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }

@@ -3,9 +3,7 @@
 #include <png.h>
 #include <cstdio>
 #include <jpeglib.h>
-#ifdef VM_HAVE_VORBISENC
 #include <vorbis/vorbisenc.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -220,7 +218,6 @@ std::vector<float> SineFrames(int rate, const std::vector<double>& freqs, int mi
 
 std::vector<unsigned char> VorbisBytes(int rate, int channels, const std::vector<float>& frames, int serial,
                                        int pagePackets) {
-#ifdef VM_HAVE_VORBISENC
     long total = static_cast<long>(frames.size() / channels);
     vorbis_info vi;
     vorbis_info_init(&vi);
@@ -285,14 +282,6 @@ std::vector<unsigned char> VorbisBytes(int rate, int channels, const std::vector
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
     return out;
-#else
-    (void)rate;
-    (void)channels;
-    (void)frames;
-    (void)serial;
-    (void)pagePackets;
-    return {};
-#endif
 }
 
 std::vector<OggPageInfo> OggPages(const std::vector<unsigned char>& bytes) {

@@ -65,7 +65,7 @@ void WriteJpeg(const std::string& path, int w, int h, const std::vector<std::uin
 std::vector<unsigned char> WavBytes(int rate, int channels, int bits, const std::vector<std::int16_t>& samples);
 // A tone of the given length as WAV.
 void WriteToneWav(const std::string& path, int rate, int channels, int bits, int milliseconds);
-// A tone of the given length as Ogg Vorbis; false when the encoder is not built in.
+// A tone of the given length as Ogg Vorbis; false when the encoder fails.
 bool WriteToneOgg(const std::string& path, int rate, int channels, int milliseconds);
 
 // Interleaved frames, channel c a sine of freqs[c] Hz (0: silence) at amplitude amp.
@@ -74,7 +74,7 @@ std::vector<float> SineFrames(int rate, const std::vector<double>& freqs, int mi
 // number (links of a chained stream need different ones). pagePackets > 0
 // closes a page after every that many audio packets (a large number: all
 // audio on one page); 0 pages as the Ogg library does. Empty when the
-// encoder is not built in.
+// encoder fails.
 std::vector<unsigned char> VorbisBytes(int rate, int channels, const std::vector<float>& frames, int serial,
                                        int pagePackets = 0);
 // The whole pages of Ogg bytes, in order.

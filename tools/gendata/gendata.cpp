@@ -185,7 +185,7 @@ bool WritePlaceholderSet(const std::string& dir) {
     for (const SoundSpec& spec : Sounds())
         outputs.push_back({spec.path, [spec](const std::string& path) {
                                std::vector<std::int16_t> samples = Synthesize(spec);
-                               return spec.oggVorbis && HaveOggVorbis() ? WriteOggVorbis(path, samples, SAMPLE_RATE)
+                               return spec.oggVorbis ? WriteOggVorbis(path, samples, SAMPLE_RATE)
                                                                        : WriteWav(path, samples, SAMPLE_RATE);
                            }});
     for (const StageEntry& stage : Stages())

@@ -10,9 +10,7 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
-#ifdef GENDATA_HAVE_VORBISENC
 #include <vorbis/vorbisenc.h>
-#endif
 
 namespace gendata {
 
@@ -128,10 +126,6 @@ bool WriteWav(const std::string& path, const std::vector<std::int16_t>& samples,
     return WriteBytes(path, out);
 }
 
-#ifdef GENDATA_HAVE_VORBISENC
-
-bool HaveOggVorbis() { return true; }
-
 bool WriteOggVorbis(const std::string& path, const std::vector<std::int16_t>& samples,
                     int sampleRate) {
     FilePtr f = OpenForWriting(path);
@@ -195,15 +189,5 @@ bool WriteOggVorbis(const std::string& path, const std::vector<std::int16_t>& sa
     return Finish(std::move(f), path);
 }
 
-#else
-
-bool HaveOggVorbis() { return false; }
-
-bool WriteOggVorbis(const std::string& path, const std::vector<std::int16_t>&, int) {
-    std::fprintf(stderr, "gendata: built without libvorbisenc, cannot write %s\n", path.c_str());
-    return false;
-}
-
-#endif
 
 }  // namespace gendata

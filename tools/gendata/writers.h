@@ -15,10 +15,9 @@ bool WritePng(const std::string& path, const Canvas& canvas);
 bool WriteJpeg(const std::string& path, const Canvas& canvas);  // alpha is dropped
 // 16-bit PCM, mono.
 bool WriteWav(const std::string& path, const std::vector<std::int16_t>& samples, int sampleRate);
-// Ogg Vorbis, mono; false when the generator was built without libvorbisenc.
+// Ogg Vorbis, mono.
 bool WriteOggVorbis(const std::string& path, const std::vector<std::int16_t>& samples,
                     int sampleRate);
-bool HaveOggVorbis();
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace gendata
