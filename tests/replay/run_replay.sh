@@ -39,4 +39,12 @@ while read -r name size; do
     failed=1
   fi
 done < <(sed -n 's/^# file: //p' "$script")
+while read -r name offset values; do
+  count=$(wc -w <<<"$values")
+  actual=$(od -An -v -tu1 -j "$offset" -N "$count" "$work/$name" 2>/dev/null | xargs)
+  if [ "$actual" != "$(xargs <<<"$values")" ]; then
+    echo "$name: bytes from $offset are '$actual', expected '$values'" >&2
+    failed=1
+  fi
+done < <(sed -n 's/^# bytes: //p' "$script")
 exit $failed
