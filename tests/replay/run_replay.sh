@@ -23,9 +23,32 @@ if [ "$status" != "$expected_exit" ]; then
   echo "exit status $status, expected $expected_exit" >&2
   failed=1
 fi
+# Whether one line holds every part, in the order given.
+line_holds() {
+  local rest=$1 part
+  shift
+  for part; do
+    [[ $rest == *"$part"* ]] || return 1
+    rest=${rest#*"$part"}
+  done
+}
 while IFS= read -r text; do
-  if ! grep -qF -- "$text" "$work/out.txt"; then
-    echo "missing in the output: $text" >&2
+  expected=$text
+  parts=()
+  while [[ $text == *" ... "* ]]; do
+    parts+=("${text%%" ... "*}")
+    text=${text#*" ... "}
+  done
+  parts+=("$text")
+  found=0
+  while IFS= read -r line; do
+    if line_holds "$line" "${parts[@]}"; then
+      found=1
+      break
+    fi
+  done <"$work/out.txt"
+  if [ "$found" = 0 ]; then
+    echo "missing in the output: $expected" >&2
     failed=1
   fi
 done < <(sed -n 's/^# expect: //p' "$script")
@@ -39,4 +62,12 @@ while read -r name size; do
     failed=1
   fi
 done < <(sed -n 's/^# file: //p' "$script")
+while read -r name offset values; do
+  count=$(wc -w <<<"$values")
+  actual=$(od -An -v -tu1 -j "$offset" -N "$count" "$work/$name" 2>/dev/null | xargs)
+  if [ "$actual" != "$(xargs <<<"$values")" ]; then
+    echo "$name: bytes from $offset are '$actual', expected '$values'" >&2
+    failed=1
+  fi
+done < <(sed -n 's/^# bytes: //p' "$script")
 exit $failed

@@ -127,9 +127,14 @@ TEST(CharacterMode, LastStageClearedEntersTheRankingAndEndsOnTheTitle) {
         s.Tap(PAD_RIGHT, c.column);
         s.Tap(DECIDE);
         ASSERT_EQ(gameState, StageIntro);
-        // As if the first 49 stages had been played.
+        // As if the first 49 stages had been played. The select needs every
+        // story stage cleared with all coins; stage 50's status is put back
+        // to not cleared now, in the record and in data.dat, so that only
+        // the clear below can raise it.
         stageNumber = 50;
         LoadWorldGraphics(1);
+        StageStatusOf(50) = NotCleared;
+        s.game.WriteFile("data.dat", Bytes(progress, progress + PROGRESS_FILE_SIZE));
         ASSERT_TRUE(s.game.StepUntil([] { return gameState == CampaignPlay; }, 0, 600));
         s.game.Step(0, 2);
         bool attacked = false;
@@ -144,6 +149,8 @@ TEST(CharacterMode, LastStageClearedEntersTheRankingAndEndsOnTheTitle) {
         EXPECT_GT(clock[1] * 60 + clock[2], 0);
         const Bytes cleared = s.game.ReadFile("data.dat");
         ASSERT_EQ(cleared.size(), 150u);
+        // The character mode writes the story's status byte; stage 50 holds
+        // no coin, so its clear counts as one with all coins.
         EXPECT_EQ(cleared[50], AllCoinsCleared);
 
         s.game.ClearLog();

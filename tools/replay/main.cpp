@@ -1,8 +1,9 @@
 // replay --dir WORKDIR --script FILE [--quiet]
 // Runs the game headless in WORKDIR, driven by the script in FILE ("-" for
 // standard input). Exit status: 0 when the script ran to its end or the game
-// ended; 3 when an "until" or an "end" was not met in time; 2 for a bad command line or
-// script.
+// ended (anywhere but during an "until"); 3 when an "until" was not met before
+// its frames ran out or the game ended, or an "end" was not met in time; 2 for
+// a bad command line or script.
 #include <fstream>
 #include <iostream>
 #include <string>

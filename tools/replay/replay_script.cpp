@@ -169,10 +169,13 @@ int RunReplay(const std::string& workDir, const std::vector<ReplayCommand>& comm
                 runFrame(c);
                 met = FieldValue(state(), c.field) == c.value;
             }
-            if (!met && !ended) {
+            // Only "end" waits for the game's end: an until that the end
+            // cut short was not met.
+            if (!met) {
                 out << StateLine(state()) << std::endl;
                 err << "replay: line " << c.line << ": " << c.field << " did not become " << c.value
-                    << " within " << c.frames << " frames\n";
+                    << (ended ? " before the game ended" : " within " + std::to_string(c.frames) + " frames")
+                    << "\n";
                 GameShutdown();
                 return ReplayUntilMissed;
             }

@@ -32,7 +32,7 @@ enum ReplayResult : int { ReplayDone = 0, ReplayStartFailed = 1, ReplayBadInput 
 
 // Runs the game headless in workDir (which must hold the data) through the
 // commands, printing state lines to out. Returns the exit status: an until
-// or an end whose condition is not met within its frames gives
-// ReplayUntilMissed.
+// whose condition is not met within its frames or before the game ends, or
+// an end not met within its frames, gives ReplayUntilMissed.
 int RunReplay(const std::string& workDir, const std::vector<ReplayCommand>& commands, std::ostream& out,
               std::ostream& err, bool quiet);
