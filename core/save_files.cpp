@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "core/input.h"
 #include "core/records.h"
 #include "platform/platform.h"
 
@@ -36,18 +37,27 @@ bool ReadRecordFile(const char* name, std::uint8_t* record, std::size_t size) {
     return true;
 }
 
+void SetDefaultButtonMap() {
+    for (int k = 0; k < 8; ++k) buttonMap[k] = k + 1;
+}
+
 }  // namespace
 
 void SetDefaultSettings() {
     bgmVolume = 100;
     seVolume = 100;
-    for (int k = 0; k < 8; ++k) buttonMap[k] = k + 1;
+    SetDefaultButtonMap();
 }
 
 void LoadSettings() {
     if (!ReadRecordFile(SETTINGS_FILE_NAME, settingsImage, SETTINGS_FILE_SIZE)) return;
-    // Values are taken as stored; nothing is range-checked.
     for (int k = 0; k < 8; ++k) buttonMap[k] = settingsImage[1 + k];
+    // A map that leaves an action without a button would leave the game deaf
+    // to it; without Decide not even the button configuration could be
+    // reached to mend it. Such a map is replaced here, in memory only: the
+    // file keeps its bytes until the settings are next saved.
+    if (!EveryActionHasAButton(buttonMap)) SetDefaultButtonMap();
+    // The other values are taken as stored; nothing is range-checked.
     bgmVolume = settingsImage[13];
     seVolume = settingsImage[14];
     fullScreen = settingsImage[15];

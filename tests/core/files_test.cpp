@@ -10,6 +10,7 @@
 
 #include "core/records.h"
 #include "core/save_files.h"
+#include "platform/platform.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST(ProgressFile, AShortFileIsReadAsFarAsItGoes) {
     EXPECT_EQ(saved[69], 1);
 }
 
-TEST(SettingsFile, ValuesLoadUncheckedAndUnusedBytesSurviveASave) {
+TEST(SettingsFile, VolumesLoadUncheckedAndUnusedBytesSurviveASave) {
     TestGame game;
     Bytes image(100);
     for (int i = 0; i < 100; ++i) image[i] = static_cast<std::uint8_t>(200 + i % 50);
@@ -102,23 +103,58 @@ TEST(SettingsFile, ValuesLoadUncheckedAndUnusedBytesSurviveASave) {
     image[16] = 2;
     game.WriteFile("setting.dat", image);
     ASSERT_EQ(game.Start(), 0);
-    EXPECT_EQ(buttonMap[0], 0);
-    EXPECT_EQ(buttonMap[1], 9);
+    // The map leaves Decide and Cancel without a button: the default plays.
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(buttonMap[k], k + 1) << "button " << k + 1;
     EXPECT_EQ(bgmVolume, 200);
     EXPECT_EQ(seVolume, 0);
     EXPECT_EQ(fullScreen, 0);
     EXPECT_EQ(effectsLevel, 2);
 
+    // The save writes the map in use; every other byte is as it was read.
     SaveSettings();
-    EXPECT_EQ(game.ReadFile("setting.dat"), image);
+    Bytes expected = image;
+    for (int k = 0; k < 8; ++k) expected[1 + k] = static_cast<std::uint8_t>(k + 1);
+    EXPECT_EQ(game.ReadFile("setting.dat"), expected);
 
     bgmVolume = 55;
     buttonMap[0] = 4;
     SaveSettings();
-    Bytes expected = image;
     expected[13] = 55;
     expected[1] = 4;
     EXPECT_EQ(game.ReadFile("setting.dat"), expected);
+}
+
+// A map that leaves an action without a button would leave the game deaf to
+// it, and without Decide nothing could reach the button configuration. The
+// game starts with the default map instead and leaves the file as it is; a
+// map that only orders the buttons differently is the player's and stays.
+TEST(SettingsFile, AMapLeavingAnActionWithoutAButtonGivesWayToTheDefault) {
+    const std::vector<int> defaultMap = {1, 2, 3, 4, 5, 6, 7, 8};
+    struct Case {
+        const char* what;
+        std::vector<int> map;
+        std::vector<int> inUse;
+        int decides, doesNotDecide;
+    };
+    const Case cases[] = {
+        {"no button decides", {2, 2, 3, 4, 5, 6, 7, 8}, defaultMap, PAD_BUTTON1, PAD_BUTTON3},
+        {"button 1 holds 0", {0, 2, 3, 4, 5, 6, 7, 8}, defaultMap, PAD_BUTTON1, PAD_BUTTON3},
+        {"button 1 holds 9", {9, 2, 3, 4, 5, 6, 7, 8}, defaultMap, PAD_BUTTON1, PAD_BUTTON3},
+        {"button 8 holds 9", {1, 2, 3, 4, 5, 6, 7, 9}, defaultMap, PAD_BUTTON1, PAD_BUTTON3},
+        {"buttons 1 and 3 swapped", {3, 2, 1, 4, 5, 6, 7, 8}, {3, 2, 1, 4, 5, 6, 7, 8}, PAD_BUTTON3, PAD_BUTTON1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes file = SettingsFile(c.map);
+        GameOnTitle t(GameSetup{}, ProgressFile(), file);
+        EXPECT_EQ(std::vector<int>(buttonMap, buttonMap + 8), c.inUse);
+        EXPECT_EQ(t.game.ReadFile("setting.dat"), file);
+        t.Tap(c.doesNotDecide);
+        EXPECT_EQ(gameState, Title);
+        t.Tap(c.decides);
+        EXPECT_NE(gameState, Title);
+        EXPECT_EQ(t.game.ReadFile("setting.dat"), file);
+    }
 }
 
 TEST(SettingsFile, AMissingFileKeepsTheDefaults) {
