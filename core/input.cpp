@@ -11,6 +11,15 @@ void MapPadButtons(std::uint32_t bits) {
     }
 }
 
+bool EveryActionHasAButton(const std::int32_t* map) {
+    for (int action = 1; action <= ACTION_COUNT; ++action) {
+        bool held = false;
+        for (int k = 0; k < 8; ++k) held = held || map[k] == action;
+        if (!held) return false;
+    }
+    return true;
+}
+
 bool KeyRepeatActs() {
     bool acts = false;
     if (repeatCounter == 0 || repeatCounter == 20) {

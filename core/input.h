@@ -7,6 +7,11 @@
 // pad button; a map entry outside 1..8 leaves its button dead.
 void MapPadButtons(std::uint32_t bits);
 
+// True when each action 1..8 is held by some button of an 8-entry map, which
+// makes the map an order of 1..8 with no entry outside that range. Only such
+// a map leaves every action, Decide above all, within reach.
+bool EveryActionHasAButton(const std::int32_t* map);
+
 // Full-rate key repeat for a held direction: true on the first frame of the
 // hold, then once the hold reaches 20 frames, on every frame.
 bool KeyRepeatActs();

@@ -1,26 +1,65 @@
 #include "core/save_files.h"
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/input.h"
 #include "core/records.h"
 #include "platform/platform.h"
+
+namespace {
+
+// As many links as the system itself follows before it gives up on a loop.
+constexpr int MAX_LINKS = 40;
+
+// The file a name stands for: a symbolic link is followed, link by link, to
+// the file it names, whether that file exists yet or not. Empty for a chain
+// that never ends.
+std::string LinkedFile(const char* name) {
+    std::string path = name;
+    for (int links = 0; links < MAX_LINKS; ++links) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        char linked[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), linked, sizeof linked);
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof linked) return {};
+        const std::string target(linked, static_cast<std::size_t>(length));
+        // A relative link names a file beside the link itself.
+        const std::size_t slash = path.rfind('/');
+        path = target.rfind('/', 0) == 0 || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+    }
+    return {};
+}
+
+}  // namespace
 
 // Replaces a file with a whole record. The bytes go to a temporary file in
 // the same directory first and are renamed over the target only once they
 // are safely written, so a full disk, a crash or a directory we cannot write
-// leaves the previous file byte for byte as it was.
+// leaves the previous file byte for byte as it was. A link stays a link: the
+// file it points to is the one replaced, with the temporary file beside it
+// so the rename stays within its folder. The new file keeps the old one's
+// permissions, and a file the user may not write is left alone, as a
+// failed save.
 bool WriteRecordFile(const char* name, const std::uint8_t* record, std::size_t size) {
-    const std::string temporary = std::string(name) + ".tmp";
+    const std::string target = LinkedFile(name);
+    if (target.empty()) return false;
+    struct stat previous {};
+    const bool replacing = stat(target.c_str(), &previous) == 0;
+    if (replacing && access(target.c_str(), W_OK) != 0) return false;
+    const std::string temporary = target + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) return false;
     bool written = std::fwrite(record, size, 1, file) == 1;
+    if (replacing) written = fchmod(fileno(file), previous.st_mode & 07777) == 0 && written;
     written = std::fflush(file) == 0 && written;
     written = fsync(fileno(file)) == 0 && written;
     written = std::fclose(file) == 0 && written;
-    if (written && std::rename(temporary.c_str(), name) == 0) return true;
+    if (written && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
     std::remove(temporary.c_str());
     return false;
 }
@@ -36,18 +75,27 @@ bool ReadRecordFile(const char* name, std::uint8_t* record, std::size_t size) {
     return true;
 }
 
+void SetDefaultButtonMap() {
+    for (int k = 0; k < 8; ++k) buttonMap[k] = k + 1;
+}
+
 }  // namespace
 
 void SetDefaultSettings() {
     bgmVolume = 100;
     seVolume = 100;
-    for (int k = 0; k < 8; ++k) buttonMap[k] = k + 1;
+    SetDefaultButtonMap();
 }
 
 void LoadSettings() {
     if (!ReadRecordFile(SETTINGS_FILE_NAME, settingsImage, SETTINGS_FILE_SIZE)) return;
-    // Values are taken as stored; nothing is range-checked.
     for (int k = 0; k < 8; ++k) buttonMap[k] = settingsImage[1 + k];
+    // A map that leaves an action without a button would leave the game deaf
+    // to it; without Decide not even the button configuration could be
+    // reached to mend it. Such a map is replaced here, in memory only: the
+    // file keeps its bytes until the settings are next saved.
+    if (!EveryActionHasAButton(buttonMap)) SetDefaultButtonMap();
+    // The other values are taken as stored; nothing is range-checked.
     bgmVolume = settingsImage[13];
     seVolume = settingsImage[14];
     fullScreen = settingsImage[15];

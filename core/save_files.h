@@ -22,6 +22,8 @@ void SaveProgress();
 void PrepareProgress();
 
 // Replaces a file with a whole record through a temporary file in the same
-// directory, flushed and synced before it is renamed over the target. false
-// when any step failed; the previous file is then left as it was.
+// directory, flushed and synced before it is renamed over the target. A
+// symbolic link is followed and the file it points to replaced; the new file
+// keeps the old one's permissions. false when any step failed or the user
+// may not write the file; the previous file is then left as it was.
 bool WriteRecordFile(const char* name, const std::uint8_t* record, std::size_t size);

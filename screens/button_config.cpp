@@ -1,6 +1,7 @@
 #include "screens/button_config.h"
 
 #include "core/assets.h"
+#include "core/input.h"
 #include "core/records.h"
 #include "core/save_files.h"
 #include "platform/platform.h"
@@ -54,15 +55,6 @@ int FirstButtonHeld(std::uint32_t bits) {
 
 }  // namespace
 
-bool EveryActionHasAButton() {
-    for (int action = 1; action <= BUTTONS; ++action) {
-        bool held = false;
-        for (int entry : editedButtonMap) held = held || entry == action;
-        if (!held) return false;
-    }
-    return true;
-}
-
 void AssignButton(int button) {
     if (button < 1 || button > BUTTONS) return;
     const int action = cursor + 1;
@@ -96,9 +88,9 @@ void ButtonConfigScreen(std::uint32_t bits) {
         }
     } else if (ActionHeld(Decide) && cursor == SAVE_ROW) {
         if (act) {
-            // A map read from a file may leave an action without a button;
-            // saving it could leave the game without Decide.
-            if (!EveryActionHasAButton()) {
+            // A working copy that leaves an action without a button is never
+            // made live: it could leave the game without Decide.
+            if (!EveryActionHasAButton(editedButtonMap)) {
                 PlaySe(22);
             } else {
                 BackToOptions(24);

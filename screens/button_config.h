@@ -7,5 +7,3 @@ void ButtonConfigScreen(std::uint32_t padBits);
 // Gives pad button b (1..8) the action of the selected row; the button that
 // held that action takes b's old one.
 void AssignButton(int button);
-// True when every action 1..8 is held by some button of the working copy.
-bool EveryActionHasAButton();

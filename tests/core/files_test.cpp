@@ -10,6 +10,7 @@
 
 #include "core/records.h"
 #include "core/save_files.h"
+#include "platform/platform.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST(ProgressFile, AShortFileIsReadAsFarAsItGoes) {
     EXPECT_EQ(saved[69], 1);
 }
 
-TEST(SettingsFile, ValuesLoadUncheckedAndUnusedBytesSurviveASave) {
+TEST(SettingsFile, VolumesLoadUncheckedAndUnusedBytesSurviveASave) {
     TestGame game;
     Bytes image(100);
     for (int i = 0; i < 100; ++i) image[i] = static_cast<std::uint8_t>(200 + i % 50);
@@ -102,23 +103,58 @@ TEST(SettingsFile, ValuesLoadUncheckedAndUnusedBytesSurviveASave) {
     image[16] = 2;
     game.WriteFile("setting.dat", image);
     ASSERT_EQ(game.Start(), 0);
-    EXPECT_EQ(buttonMap[0], 0);
-    EXPECT_EQ(buttonMap[1], 9);
+    // The map leaves Decide and Cancel without a button: the default plays.
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(buttonMap[k], k + 1) << "button " << k + 1;
     EXPECT_EQ(bgmVolume, 200);
     EXPECT_EQ(seVolume, 0);
     EXPECT_EQ(fullScreen, 0);
     EXPECT_EQ(effectsLevel, 2);
 
+    // The save writes the map in use; every other byte is as it was read.
     SaveSettings();
-    EXPECT_EQ(game.ReadFile("setting.dat"), image);
+    Bytes expected = image;
+    for (int k = 0; k < 8; ++k) expected[1 + k] = static_cast<std::uint8_t>(k + 1);
+    EXPECT_EQ(game.ReadFile("setting.dat"), expected);
 
     bgmVolume = 55;
     buttonMap[0] = 4;
     SaveSettings();
-    Bytes expected = image;
     expected[13] = 55;
     expected[1] = 4;
     EXPECT_EQ(game.ReadFile("setting.dat"), expected);
+}
+
+// A map that leaves an action without a button would leave the game deaf to
+// it, and without Decide nothing could reach the button configuration. The
+// game starts with the default map instead and leaves the file as it is; a
+// map that only orders the buttons differently is the player's and stays.
+TEST(SettingsFile, AMapLeavingAnActionWithoutAButtonGivesWayToTheDefault) {
+    const std::vector<int> defaultMap = {1, 2, 3, 4, 5, 6, 7, 8};
+    struct Case {
+        const char* what;
+        std::vector<int> map;
+        std::vector<int> inUse;
+        int decides, doesNotDecide;
+    };
+    const Case cases[] = {
+        {"no button decides", {2, 2, 3, 4, 5, 6, 7, 8}, defaultMap, PAD_BUTTON1, PAD_BUTTON3},
+        {"button 1 holds 0", {0, 2, 3, 4, 5, 6, 7, 8}, defaultMap, PAD_BUTTON1, PAD_BUTTON3},
+        {"button 1 holds 9", {9, 2, 3, 4, 5, 6, 7, 8}, defaultMap, PAD_BUTTON1, PAD_BUTTON3},
+        {"button 8 holds 9", {1, 2, 3, 4, 5, 6, 7, 9}, defaultMap, PAD_BUTTON1, PAD_BUTTON3},
+        {"buttons 1 and 3 swapped", {3, 2, 1, 4, 5, 6, 7, 8}, {3, 2, 1, 4, 5, 6, 7, 8}, PAD_BUTTON3, PAD_BUTTON1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes file = SettingsFile(c.map);
+        GameOnTitle t(GameSetup{}, ProgressFile(), file);
+        EXPECT_EQ(std::vector<int>(buttonMap, buttonMap + 8), c.inUse);
+        EXPECT_EQ(t.game.ReadFile("setting.dat"), file);
+        t.Tap(c.doesNotDecide);
+        EXPECT_EQ(gameState, Title);
+        t.Tap(c.decides);
+        EXPECT_NE(gameState, Title);
+        EXPECT_EQ(t.game.ReadFile("setting.dat"), file);
+    }
 }
 
 TEST(SettingsFile, AMissingFileKeepsTheDefaults) {
@@ -203,6 +239,122 @@ TEST(Saves, AReadOnlyFolderKeepsThePreviousFile) {
     EXPECT_EQ(game.ReadFile("data.dat"), before);
     EXPECT_FALSE(game.FileExists("setting.dat"));
     EXPECT_FALSE(game.FileExists("data.dat.tmp"));
+}
+
+// A record that differs from every byte of the files the tests start with.
+Bytes NewRecord(std::size_t size) {
+    Bytes record(size);
+    for (std::size_t i = 0; i < size; ++i) record[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return record;
+}
+
+int ModeOf(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
+// A symbolic link as a test lays it: where it lies and what it names; a
+// name starting with '@' is the game's folder followed by the rest.
+struct Link {
+    std::string at, to;
+};
+
+void LayLinks(const TestGame& game, const std::vector<Link>& links) {
+    for (const Link& link : links) {
+        const std::string to = link.to.rfind('@', 0) == 0 ? game.Dir() + link.to.substr(1) : link.to;
+        std::filesystem::create_symlink(to, game.Path(link.at));
+    }
+}
+
+// The player's links and modes survive a save: a link stays a link and the
+// file it points to receives the record, and the file keeps its mode. "kept"
+// is a folder of the player's own beside the game's.
+TEST(Saves, ALinkStaysALinkAndAFileKeepsItsMode) {
+    struct Case {
+        const char* what;
+        const char* name;  // as the game saves it
+        std::size_t size;
+        std::vector<Link> links;
+        const char* file;  // the file that must receive the record
+        int mode;          // of that file before the save; 0: there is none
+    };
+    const Case cases[] = {
+        {"setting.dat of mode 0640", "setting.dat", 100, {}, "setting.dat", 0640},
+        {"data.dat linked by its full path", "data.dat", 150, {{"data.dat", "@/kept/data.dat"}}, "kept/data.dat", 0600},
+        {"a stage file linked into another folder", "stage/07.stg", 4880, {{"stage/07.stg", "../kept/07.stg"}},
+         "kept/07.stg", 0640},
+        {"a link to a file not made yet", "setting.dat", 100, {{"setting.dat", "kept/setting.dat"}},
+         "kept/setting.dat", 0},
+        {"a link to a link", "setting.dat", 100,
+         {{"setting.dat", "kept/hop.dat"}, {"kept/hop.dat", "deep/setting.dat"}}, "kept/deep/setting.dat", 0604},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestGame game;
+        std::filesystem::create_directories(game.Path("kept/deep"));
+        if (c.mode != 0) {
+            game.WriteFile(c.file, Bytes(c.size, 0x11));
+            ASSERT_EQ(chmod(game.Path(c.file).c_str(), static_cast<mode_t>(c.mode)), 0);
+        }
+        LayLinks(game, c.links);
+        ASSERT_EQ(game.Start(), 0);
+        const Bytes record = NewRecord(c.size);
+        EXPECT_TRUE(WriteRecordFile(c.name, record.data(), c.size));
+        EXPECT_EQ(game.ReadFile(c.file), record);
+        for (const Link& link : c.links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(game.Path(link.at))) << link.at;
+        }
+        if (c.mode != 0) {
+            EXPECT_EQ(ModeOf(game.Path(c.file)), c.mode);
+        }
+        EXPECT_FALSE(game.FileExists(std::string(c.file) + ".tmp"));
+        EXPECT_FALSE(game.FileExists(std::string(c.name) + ".tmp"));
+    }
+}
+
+// A file the player may not write is not replaced behind their back, even
+// where the folder would let a new file take its place: the save fails and
+// the file stays as it was. Run as an ordinary user, since the superuser may
+// write any file.
+TEST(Saves, AFileThePlayerMayNotWriteIsLeftAsItWas) {
+    struct Case {
+        const char* what;
+        const char* name;
+        std::size_t size;
+        std::vector<Link> links;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"setting.dat", "setting.dat", 100, {}, "setting.dat"},
+        {"data.dat", "data.dat", 150, {}, "data.dat"},
+        {"a link to a file of mode 0444", "setting.dat", 100, {{"setting.dat", "kept/setting.dat"}},
+         "kept/setting.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestGame game;
+        std::filesystem::create_directory(game.Path("kept"));
+        ASSERT_EQ(game.Start(), 0);
+        game.WriteFile(c.file, Bytes(c.size, 0x11));
+        LayLinks(game, c.links);
+        for (const std::string& path : {game.Dir(), game.Path("kept"), game.Path(c.file)}) {
+            ASSERT_TRUE(GiveToUnprivilegedUser(path)) << path;
+        }
+        ASSERT_EQ(chmod(game.Path(c.file).c_str(), 0444), 0);
+        const Bytes before = game.ReadFile(c.file);
+        const Bytes record = NewRecord(c.size);
+        EXPECT_EQ(RunInChild([&] {
+                      if (!DropPrivileges()) return 2;
+                      return WriteRecordFile(c.name, record.data(), c.size) ? 1 : 0;
+                  }),
+                  0);
+        EXPECT_EQ(game.ReadFile(c.file), before);
+        EXPECT_EQ(ModeOf(game.Path(c.file)), 0444);
+        for (const Link& link : c.links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(game.Path(link.at))) << link.at;
+        }
+        EXPECT_FALSE(game.FileExists(std::string(c.file) + ".tmp"));
+    }
 }
 
 // The fixture itself: writing a stage over a linked data folder must leave

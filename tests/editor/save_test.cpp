@@ -130,13 +130,15 @@ void FailedSaveInChild(EditorGame& e, bool (*limit)()) {
 }
 
 TEST(SaveStage, AFailedSaveLeavesTheOldFileAndTellsThePlayer) {
+    enum Lock { Unlocked, ReadOnlyFolder, ReadOnlyFile };
     struct Case {
         const char* what;
-        bool readOnly;
+        Lock lock;
         bool (*limit)();
     };
-    for (const Case& c : {Case{"read-only stage directory", true, DropPrivileges},
-                          Case{"a disk that fills", false, LimitFileSize}}) {
+    for (const Case& c : {Case{"read-only stage directory", ReadOnlyFolder, DropPrivileges},
+                          Case{"a stage file the player may not write", ReadOnlyFile, DropPrivileges},
+                          Case{"a disk that fills", Unlocked, LimitFileSize}}) {
         EditorGame e;
         const StageImage old = NamedStage({1, 2});
         e.WriteSlot(3, old);
@@ -148,8 +150,15 @@ TEST(SaveStage, AFailedSaveLeavesTheOldFileAndTellsThePlayer) {
         TypeGlyph(e, 9);
         PressOk(e);
         ASSERT_EQ(phase, 1);
-        if (c.readOnly) {
+        if (c.lock == ReadOnlyFolder) {
             ASSERT_EQ(chmod(e.game.Path("stage").c_str(), 0555), 0);
+        }
+        if (c.lock == ReadOnlyFile) {
+            // The folder would let the player put a new file in its place.
+            for (const std::string& path : {e.game.Dir(), e.game.Path("stage"), e.game.Path(SlotFile(3))}) {
+                ASSERT_TRUE(GiveToUnprivilegedUser(path)) << path;
+            }
+            ASSERT_EQ(chmod(e.game.Path(SlotFile(3)).c_str(), 0444), 0);
         }
         FailedSaveInChild(e, c.limit);
         ASSERT_EQ(chmod(e.game.Path("stage").c_str(), 0755), 0);
@@ -159,6 +168,48 @@ TEST(SaveStage, AFailedSaveLeavesTheOldFileAndTellsThePlayer) {
         e.Tap(DECIDE);
         EXPECT_EQ(gameState, Editor);
         EXPECT_EQ(e.ReadSlot(3)[4 * 80 + 4], 20);
+    }
+}
+
+// The player's own arrangement of the slot's file survives a save: a link
+// stays a link and the stage lands in the file it points to, in a folder of
+// the player's beside the game's; the file keeps its mode.
+TEST(SaveStage, ALinkedSlotStaysALinkAndTheFileKeepsItsMode) {
+    struct Case {
+        const char* what;
+        bool linked;
+        const char* file;  // the file that receives the stage
+        int mode;
+    };
+    const Case cases[] = {
+        {"a link into another folder", true, "kept/07.stg", 0600},
+        {"a file of mode 0640", false, "stage/07.stg", 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorGame e;
+        fs::create_directory(e.game.Path("kept"));
+        e.game.WriteFile(c.file, NamedStage({1, 2}).bytes);
+        ASSERT_EQ(chmod(e.game.Path(c.file).c_str(), static_cast<mode_t>(c.mode)), 0);
+        if (c.linked) fs::create_symlink(e.game.Path(c.file), e.game.Path(SlotFile(7)));
+        e.EnterList();
+        e.Edit(7);
+        editorState.selectedCode = 20;
+        e.PlaceAt(4, 4);
+        e.MenuItem(5);
+        TypeGlyph(e, 9);
+        PressOk(e);
+        e.Tap(DECIDE);
+        EXPECT_EQ(gameState, Editor);
+        const Bytes saved = e.game.ReadFile(c.file);
+        ASSERT_EQ(saved.size(), 4880u);
+        EXPECT_EQ(saved[4 * 80 + 4], 20);
+        EXPECT_EQ(saved[NAME_OFFSET + 2], 9);
+        EXPECT_EQ(fs::is_symlink(e.game.Path(SlotFile(7))), c.linked);
+        struct stat info {};
+        ASSERT_EQ(stat(e.game.Path(c.file).c_str(), &info), 0);
+        EXPECT_EQ(static_cast<int>(info.st_mode & 07777), c.mode);
+        EXPECT_FALSE(e.game.FileExists(std::string(c.file) + ".tmp"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/assets.h"
+#include "core/input.h"
 #include "screens/button_config.h"
 #include "tests/screens/screen_game.h"
 
@@ -200,6 +201,12 @@ TEST(Options, VolumeDigitsStayOnTheirStrip) {
 
 std::vector<int> Map() { return std::vector<int>(buttonMap, buttonMap + 8); }
 std::vector<int> EditedMap() { return std::vector<int>(editedButtonMap, editedButtonMap + 8); }
+// Start-up puts the default in place of a map that leaves an action without
+// a button, so such a map can only be made live here, to show how the screen
+// copes with one all the same.
+void SetLiveMap(const std::vector<int>& map) {
+    for (int k = 0; k < 8; ++k) buttonMap[k] = map[static_cast<std::size_t>(k)];
+}
 
 TEST(ButtonConfig, ASwapIsSavedAndTakesEffect) {
     OptionsGame o;
@@ -251,7 +258,8 @@ TEST(ButtonConfig, AssignmentRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << " button " << c.button);
-        OptionsGame o(Settings(c.map, 100, 100, 0, 0));
+        OptionsGame o;
+        SetLiveMap(c.map);
         o.OpenButtonConfig();
         o.Tap(PAD_DOWN, c.row);
         o.game.ClearLog();
@@ -280,16 +288,17 @@ TEST(ButtonConfig, CancelDropsTheChangesAndWritesNothing) {
 }
 
 TEST(ButtonConfig, SaveIsRefusedWhileAnActionHasNoButton) {
-    // No button holds Cancel in this file's map; giving Cancel to button 1
+    // No button holds Cancel in this live map; giving Cancel to button 1
     // then leaves Decide on no button at all.
     const std::vector<int> broken = {1, 3, 3, 4, 5, 6, 7, 8};
-    OptionsGame o(Settings(broken, 100, 100, 0, 0));
+    OptionsGame o(Settings(DEFAULT_MAP, 100, 100, 0, 0));
+    SetLiveMap(broken);
     const Bytes before = o.game.ReadFile("setting.dat");
     o.OpenButtonConfig();
     o.Tap(PAD_DOWN);
     o.Tap(PAD_BUTTON1);
     EXPECT_EQ(EditedMap(), (std::vector<int>{2, 3, 3, 4, 5, 6, 7, 8}));
-    EXPECT_FALSE(EveryActionHasAButton());
+    EXPECT_FALSE(EveryActionHasAButton(editedButtonMap));
     o.Tap(PAD_DOWN, 7);
     ASSERT_EQ(cursor, 8);
     o.game.ClearLog();

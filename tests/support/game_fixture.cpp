@@ -235,7 +235,18 @@ int RunInChild(const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 
-bool DropPrivileges() { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); }
+namespace {
+// "nobody"
+constexpr int UNPRIVILEGED_ID = 65534;
+}
+
+bool DropPrivileges() {
+    return geteuid() != 0 || (setgid(UNPRIVILEGED_ID) == 0 && setuid(UNPRIVILEGED_ID) == 0);
+}
+
+bool GiveToUnprivilegedUser(const std::string& path) {
+    return geteuid() != 0 || chown(path.c_str(), UNPRIVILEGED_ID, UNPRIVILEGED_ID) == 0;
+}
 
 bool LimitFileSize() {
     std::signal(SIGXFSZ, SIG_IGN);

@@ -112,6 +112,9 @@ int RunInChild(const std::function<int()>& body);
 // beyond 50 bytes, so a write fails half-way as on a full disk.
 bool DropPrivileges();
 bool LimitFileSize();
+// Makes a file or folder the property of the user DropPrivileges becomes,
+// so that only its mode decides what that user may do with it.
+bool GiveToUnprivilegedUser(const std::string& path);
 
 // A game started on the given progress file (and settings file, when not
 // empty) and stepped past the logo: it stands on the title's first frame.
