@@ -150,14 +150,19 @@ TEST(SaveStage, AFailedSaveLeavesTheOldFileAndTellsThePlayer) {
         TypeGlyph(e, 9);
         PressOk(e);
         ASSERT_EQ(phase, 1);
+        if (c.lock != Unlocked) {
+            // The player owns the game's folder, the stage folder and the
+            // file, so only the one lock of the case stands in the way: a
+            // writable folder would let a new file take the old one's place,
+            // a writable file could be overwritten where it stands.
+            for (const std::string& path : {e.game.Dir(), e.game.Path("stage"), e.game.Path(SlotFile(3))}) {
+                ASSERT_TRUE(GiveToUnprivilegedUser(path)) << path;
+            }
+        }
         if (c.lock == ReadOnlyFolder) {
             ASSERT_EQ(chmod(e.game.Path("stage").c_str(), 0555), 0);
         }
         if (c.lock == ReadOnlyFile) {
-            // The folder would let the player put a new file in its place.
-            for (const std::string& path : {e.game.Dir(), e.game.Path("stage"), e.game.Path(SlotFile(3))}) {
-                ASSERT_TRUE(GiveToUnprivilegedUser(path)) << path;
-            }
             ASSERT_EQ(chmod(e.game.Path(SlotFile(3)).c_str(), 0444), 0);
         }
         FailedSaveInChild(e, c.limit);
