@@ -393,8 +393,14 @@ TEST_F(CharacterAttack, PellinsChargeStrobesPowersUpAndRecharges) {
     const unsigned int red = MakeColorCode(255, 0, 0);
     const unsigned int white = MakeColorCode(255, 255, 255);
     std::vector<char> strobe;
+    // The charge counter on each frame that sounded "nearly full".
+    std::vector<int> nearlyFullAt;
+    auto noteNearlyFull = [&] {
+        for (int n = CountSounds("se/37.wav"); n > 0; --n) nearlyFullAt.push_back(player.chargeCounter);
+    };
     game.ClearLog();
     game.Step(SPECIAL);
+    noteNearlyFull();
     EXPECT_EQ(CountSounds("se/36.wav"), 1);
     EXPECT_EQ(player.state, Attacking);
     // One press charges to the end; Decide fires nothing meanwhile.
@@ -410,11 +416,10 @@ TEST_F(CharacterAttack, PellinsChargeStrobesPowersUpAndRecharges) {
             }
         }
         strobe.push_back(c);
-        if (CountSounds("se/37.wav") == 1) {
-            EXPECT_EQ(player.chargeCounter, 51);
-        }
+        noteNearlyFull();
     }
     EXPECT_EQ(frames, 61);
+    EXPECT_EQ(nearlyFullAt, std::vector<int>{51});
     EXPECT_EQ(CountEffects(Character4Shot), 0);
     // Counters 51..61 flicker: red on multiples of 3, white on the other evens.
     const std::string tail(strobe.end() - 13, strobe.end());
