@@ -209,6 +209,11 @@ void ChargeStep() {
         player.state = Normal;
         player.specialActive = 0;
         player.powerOn = 1;
+        // The charge ends the shot cycle it interrupted: its counter ran on
+        // past the cycle's reset, so a Decide held through the charge would
+        // never fire again. It fires as from rest instead.
+        player.attackFrame = 0;
+        player.attackCycle = 0;
     }
     player.chargeCounter += 1;
     // Sounded by the step that reaches the mark, so a charge that stands

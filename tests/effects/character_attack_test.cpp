@@ -440,6 +440,40 @@ TEST_F(CharacterAttack, PellinsChargeStrobesPowersUpAndRecharges) {
     EXPECT_EQ(player.powerGauge, 0);
 }
 
+// A charge started in the middle of her shot cycle (Decide let go as Special
+// goes down) interrupts the cycle; a Decide held through the charge fires
+// nothing until the power starts, and from then on fires as from rest.
+TEST_F(CharacterAttack, DecideHeldThroughAChargeFiresAgainOnceThePowerStarts) {
+    Play(FloorStage(), Pellin);
+    // Shots on frames 2 and 8; the charge starts two frames into the cycle's
+    // second height.
+    game.Step(DECIDE, 9);
+    ASSERT_EQ(CountSounds("se/32.wav"), 2);
+    game.ClearLog();
+    game.Step(SPECIAL);
+    ASSERT_EQ(CountSounds("se/36.wav"), 1);
+    ASSERT_TRUE(game.StepUntil([] { return player.powerOn != 0; }, DECIDE, 100));
+    EXPECT_EQ(CountSounds("se/32.wav"), 0);
+    EXPECT_EQ(CountEffects(Character4Shot), 0);
+    // Counting the frame on which the power starts as the first, the held
+    // Decide fires on the second and every 6 frames after, from the top.
+    std::vector<int> shotFrames;
+    std::vector<int> heights;
+    for (int frame = 2; frame <= 30; ++frame) {
+        game.ClearLog();
+        game.Step(DECIDE);
+        if (CountSounds("se/32.wav") == 1) {
+            shotFrames.push_back(frame);
+            for (const Effect& e : effects) {
+                const bool newest = e.active && e.kind == Character4Shot && e.x == START_X + 35 + 15;
+                if (newest) heights.push_back(e.y - player.y);
+            }
+        }
+    }
+    EXPECT_EQ(shotFrames, (std::vector<int>{2, 8, 14, 20, 26}));
+    EXPECT_EQ(heights, (std::vector<int>{0, 20, 40, 20, 0}));
+}
+
 TEST_F(CharacterAttack, TheChargeSoundPlaysOnceEvenWhenTheChargeStandsAt51) {
     Play(FloorStage(), Pellin);
     game.ClearLog();
