@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int MAX_WARDS = 10;
+constexpr int WARD_FRAME = 5;  // the ward branch's frame that places the ward
 constexpr int CHARGE_FRAMES = 60;
 constexpr int CHARGE_NEARLY_FULL = 51;
 constexpr int POWER_END = 400;
@@ -70,15 +71,18 @@ void DimetaStep() {
 void TalsiStep() {
     if (player.specialActive) {
         // Placing a ward.
-        if (player.attackFrame == 5) {
+        if (player.attackFrame == WARD_FRAME) {
             SpawnEffect(Ward, 1, player.x + camera.x + 5, player.y - camera.y, 2);
         }
         if (player.attackFrame > 12) {
             EndAttack();
             player.specialActive = 0;
         }
-    } else if (player.specialCount != 0 && !SpecialDown()) {
-        // Bursting the wards.
+    } else if (player.burstPose != 0 ||
+               (player.specialCount != 0 && !SpecialDown() && player.attackFrame == 2)) {
+        // Bursting the wards. A burst begins only on an attack's first frame
+        // and, once begun, runs to its end whatever Special does meanwhile:
+        // its end is what clears the count and the pose.
         if (player.attackFrame == 2) {
             BurstWards();
             PlaySe(31);
@@ -104,6 +108,16 @@ void LuskStep() {
         PlaySe(4);
     }
     if (player.attackFrame > 20) EndAttack();
+}
+
+// Talsi's Special counts a ward only where one will appear: the running
+// attack is neither a ward nor a burst already and has not yet passed the
+// frame that places the ward. This covers the attack the press itself
+// started from rest, and leaves out the goal and any press that could not
+// start an attack, so the count always equals the wards on the field.
+bool WardWillBePlaced() {
+    return !player.specialActive && player.burstPose == 0 && player.attackFrame != 0 &&
+           player.attackFrame < WARD_FRAME;
 }
 
 // Pellin fires while Decide is held: a shot every 6 frames at heights 0, 20,
@@ -179,9 +193,13 @@ void ButtonUpdate() {
         if (player.character == Talsi && player.specialCount < MAX_WARDS) {
             player.idle = 0;
             if (!player.attackHeld) {
-                player.specialCount += 1;
+                // The press is taken even when it counts no ward, so holding
+                // it on does nothing more.
                 player.attackHeld = 1;
-                player.specialActive = 1;
+                if (WardWillBePlaced()) {
+                    player.specialCount += 1;
+                    player.specialActive = 1;
+                }
             }
         } else if (player.character == Pellin && player.powerGauge == 0 && player.state < GoalReached) {
             player.idle = 0;
@@ -209,6 +227,11 @@ void ChargeStep() {
         player.state = Normal;
         player.specialActive = 0;
         player.powerOn = 1;
+        // The charge ends the shot cycle it interrupted: its counter ran on
+        // past the cycle's reset, so a Decide held through the charge would
+        // never fire again. It fires as from rest instead.
+        player.attackFrame = 0;
+        player.attackCycle = 0;
     }
     player.chargeCounter += 1;
     // Sounded by the step that reaches the mark, so a charge that stands

@@ -350,6 +350,126 @@ TEST_F(CharacterAttack, DecideBurstsEveryWardAtOnceDefeatingSilentlyAndSparingNo
     }
 }
 
+// Talsi's count of wards always equals the wards on the field. A Special
+// press early in a needle attack turns its remainder into a ward; from the
+// frame where the ward would appear (5) on, the press counts none and the
+// needles fly. A second press during a ward placement counts none either.
+TEST_F(CharacterAttack, SpecialDuringAnAttackCountsOnlyAWardThatIsPlaced) {
+    struct Case {
+        int startedBy;  // the button that started the running attack; 0: none, Special from rest
+        int pressedAt;  // that attack's frame on which Special goes down
+        int wards;
+        bool needles;
+    };
+    for (const Case c : {Case{0, 0, 1, false}, Case{DECIDE, 4, 1, false}, Case{DECIDE, 5, 0, true},
+                         Case{DECIDE, 6, 0, true}, Case{DECIDE, 10, 0, true}, Case{DECIDE, 20, 0, true},
+                         Case{DECIDE, 21, 0, true}, Case{SPECIAL, 4, 1, false}, Case{SPECIAL, 10, 1, false},
+                         Case{SPECIAL, 13, 1, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.startedBy << " at " << c.pressedAt);
+        Play(FloorStage(), Talsi);
+        if (c.startedBy != 0) {
+            // The first frame ends with attackFrame 2; a frame without buttons
+            // frees the attack button for Special.
+            game.Step(c.startedBy);
+            game.Step(0, c.pressedAt - 3);
+            ASSERT_EQ(player.attackFrame, c.pressedAt - 1);
+        }
+        game.Step(SPECIAL);
+        game.Step(0, 25);
+        EXPECT_EQ(player.specialCount, c.wards);
+        EXPECT_EQ(CountEffects(Ward), c.wards);
+        EXPECT_EQ(player.specialActive, 0);
+        EXPECT_EQ(CountSounds("se/16.wav"), c.needles ? 1 : 0);
+        EXPECT_EQ(player.state, Normal);
+    }
+}
+
+// Where she cannot attack, Special counts no ward: after the goal, and while
+// the Decide that closed the pause menu is still held.
+TEST_F(CharacterAttack, SpecialCountsNoWardWhenSheCannotAttack) {
+    StageImage s = FloorStage();
+    s.Put(6, 26, Goal);
+    Play(s, Talsi);
+    ASSERT_TRUE(game.StepUntil([] { return player.state == GoalReached; }, PAD_RIGHT, 60));
+    game.Step(SPECIAL);
+    EXPECT_EQ(player.specialCount, 0);
+    game.Step(0, 10);
+    EXPECT_EQ(player.specialCount, 0);
+    EXPECT_EQ(CountEffects(Ward), 0);
+    EXPECT_TRUE(player.state == GoalReached || player.state == Cleared) << player.state;
+
+    Play(FloorStage(), Talsi);
+    game.Step(PAUSE);
+    game.Step(0);
+    ASSERT_EQ(paused, 1);
+    game.Step(DECIDE);  // Resume
+    ASSERT_EQ(paused, 0);
+    game.Step(DECIDE | SPECIAL);
+    game.Step(0, 10);
+    EXPECT_EQ(player.specialCount, 0);
+    EXPECT_EQ(CountEffects(Ward), 0);
+    // Let go, the next press places one.
+    game.Step(SPECIAL);
+    game.Step(0, 10);
+    EXPECT_EQ(player.specialCount, 1);
+    EXPECT_EQ(CountEffects(Ward), 1);
+}
+
+// A burst runs to its end whatever Special does meanwhile: the count and the
+// burst pose are cleared, and the next Decide throws needles instead of
+// bursting nothing.
+TEST_F(CharacterAttack, SpecialDuringABurstLetsItEndAndTheNextDecideThrowsNeedles) {
+    struct Case {
+        int pressedAt;  // the burst's frame on which Special goes down
+        int frames;     // how long it is held
+    };
+    for (const Case c : {Case{4, 1}, Case{6, 1}, Case{4, 15}}) {
+        SCOPED_TRACE(::testing::Message() << c.pressedAt << " for " << c.frames);
+        Play(FloorStage(20), Talsi);
+        player.invincibleTimer = 1000;  // she stands in her own burst
+        game.Step(SPECIAL);
+        game.Step(0, 14);
+        game.Step(SPECIAL);
+        game.Step(0, 14);
+        ASSERT_EQ(CountEffects(Ward), 2);
+        game.Step(DECIDE);
+        ASSERT_EQ(CountEffects(WardBurst), 2);
+        game.Step(0, c.pressedAt - 3);
+        ASSERT_EQ(player.attackFrame, c.pressedAt - 1);
+        game.Step(SPECIAL, c.frames);
+        game.Step(0, 20);
+        EXPECT_EQ(player.state, Normal);
+        EXPECT_EQ(player.burstPose, 0);
+        EXPECT_EQ(player.specialCount, 0);
+        EXPECT_EQ(CountEffects(Ward), 0);
+        game.ClearLog();
+        game.Step(DECIDE);
+        game.Step(0, 6);
+        EXPECT_EQ(CountEffects(NeedleShot), 3);
+        EXPECT_EQ(CountSounds("se/31.wav"), 0);
+    }
+}
+
+// With wards out and Special down, Decide throws needles; Special let go
+// during them makes them no burst, and the wards and their count stay for the
+// next Decide.
+TEST_F(CharacterAttack, NeedlesThrownWithSpecialDownKeepTheWardsForTheNextDecide) {
+    Play(FloorStage(20), Talsi);
+    player.invincibleTimer = 1000;  // she stands in her own burst
+    game.Step(SPECIAL);
+    game.Step(0, 14);
+    ASSERT_EQ(CountEffects(Ward), 1);
+    game.Step(DECIDE | SPECIAL);
+    game.Step(DECIDE, 25);
+    EXPECT_EQ(CountSounds("se/16.wav"), 1);
+    EXPECT_EQ(player.specialCount, 1);
+    EXPECT_EQ(CountEffects(Ward), 1);
+    game.Step(0);
+    game.Step(DECIDE);
+    EXPECT_EQ(CountEffects(WardBurst), 1);
+    EXPECT_EQ(CountSounds("se/31.wav"), 1);
+}
+
 TEST_F(CharacterAttack, WardBurstShowsSevenCopiesAtFullEffectsAndFourBelow) {
     for (const int level : {0, 1, 2}) {
         SCOPED_TRACE(level);
@@ -393,8 +513,14 @@ TEST_F(CharacterAttack, PellinsChargeStrobesPowersUpAndRecharges) {
     const unsigned int red = MakeColorCode(255, 0, 0);
     const unsigned int white = MakeColorCode(255, 255, 255);
     std::vector<char> strobe;
+    // The charge counter on each frame that sounded "nearly full".
+    std::vector<int> nearlyFullAt;
+    auto noteNearlyFull = [&] {
+        for (int n = CountSounds("se/37.wav"); n > 0; --n) nearlyFullAt.push_back(player.chargeCounter);
+    };
     game.ClearLog();
     game.Step(SPECIAL);
+    noteNearlyFull();
     EXPECT_EQ(CountSounds("se/36.wav"), 1);
     EXPECT_EQ(player.state, Attacking);
     // One press charges to the end; Decide fires nothing meanwhile.
@@ -410,11 +536,10 @@ TEST_F(CharacterAttack, PellinsChargeStrobesPowersUpAndRecharges) {
             }
         }
         strobe.push_back(c);
-        if (CountSounds("se/37.wav") == 1) {
-            EXPECT_EQ(player.chargeCounter, 51);
-        }
+        noteNearlyFull();
     }
     EXPECT_EQ(frames, 61);
+    EXPECT_EQ(nearlyFullAt, std::vector<int>{51});
     EXPECT_EQ(CountEffects(Character4Shot), 0);
     // Counters 51..61 flicker: red on multiples of 3, white on the other evens.
     const std::string tail(strobe.end() - 13, strobe.end());
@@ -433,6 +558,40 @@ TEST_F(CharacterAttack, PellinsChargeStrobesPowersUpAndRecharges) {
     EXPECT_NE(player.powerGauge, 0);
     game.Step(0);
     EXPECT_EQ(player.powerGauge, 0);
+}
+
+// A charge started in the middle of her shot cycle (Decide let go as Special
+// goes down) interrupts the cycle; a Decide held through the charge fires
+// nothing until the power starts, and from then on fires as from rest.
+TEST_F(CharacterAttack, DecideHeldThroughAChargeFiresAgainOnceThePowerStarts) {
+    Play(FloorStage(), Pellin);
+    // Shots on frames 2 and 8; the charge starts two frames into the cycle's
+    // second height.
+    game.Step(DECIDE, 9);
+    ASSERT_EQ(CountSounds("se/32.wav"), 2);
+    game.ClearLog();
+    game.Step(SPECIAL);
+    ASSERT_EQ(CountSounds("se/36.wav"), 1);
+    ASSERT_TRUE(game.StepUntil([] { return player.powerOn != 0; }, DECIDE, 100));
+    EXPECT_EQ(CountSounds("se/32.wav"), 0);
+    EXPECT_EQ(CountEffects(Character4Shot), 0);
+    // Counting the frame on which the power starts as the first, the held
+    // Decide fires on the second and every 6 frames after, from the top.
+    std::vector<int> shotFrames;
+    std::vector<int> heights;
+    for (int frame = 2; frame <= 30; ++frame) {
+        game.ClearLog();
+        game.Step(DECIDE);
+        if (CountSounds("se/32.wav") == 1) {
+            shotFrames.push_back(frame);
+            for (const Effect& e : effects) {
+                const bool newest = e.active && e.kind == Character4Shot && e.x == START_X + 35 + 15;
+                if (newest) heights.push_back(e.y - player.y);
+            }
+        }
+    }
+    EXPECT_EQ(shotFrames, (std::vector<int>{2, 8, 14, 20, 26}));
+    EXPECT_EQ(heights, (std::vector<int>{0, 20, 40, 20, 0}));
 }
 
 TEST_F(CharacterAttack, TheChargeSoundPlaysOnceEvenWhenTheChargeStandsAt51) {

@@ -258,11 +258,32 @@ TEST_F(HeroineAttack, PauseFreezesFlyingEffectsWhileTheTrailClosesUp) {
         EXPECT_EQ(e.y, before[i].y);
         EXPECT_EQ(e.frame, before[i].frame);
         EXPECT_EQ(e.alpha, before[i].alpha);
-        // After-images merge into the head.
-        EXPECT_EQ(e.trail[2].x, e.x);
     }
-    // Still drawn while paused: the blast's head and the caption.
-    EXPECT_GT(CountOps("DrawImageRegion", "gsx/ef.png"), 0);
+    // The blast's and the bullet's trails shift on while paused: the
+    // after-images, apart before the pause, merge into the head.
+    for (int i = 0; i < 2; ++i) {
+        const Effect& e = effects[slots[i]];
+        SCOPED_TRACE(e.kind);
+        ASSERT_NE(before[i].trail[2].x, e.x);
+        for (const auto& t : e.trail) {
+            EXPECT_EQ(t.x, e.x);
+            EXPECT_EQ(t.y, e.y);
+        }
+    }
+    // All three are still drawn on each of the three paused frames: the blast
+    // its after-image and its head twice or, on a multiple of 3 of its age,
+    // three times; the bullet three trail images and its head four times;
+    // the caption its picture twice.
+    auto regions = [&](int w, int h, int srcY) {
+        return game.CountLog([&](const DrawLogEntry& d) {
+            return d.op == "DrawImageRegion" && d.path == "gsx/ef.png" && d.w == w && d.h == h && d.srcY == srcY;
+        });
+    };
+    const int age = effects[blast].age;
+    const int blastRow = age < 3 ? 0 : (age < 6 ? 80 : 160);
+    EXPECT_EQ(regions(180, 80, blastRow), 3 * (1 + (age % 3 == 0 ? 3 : 2)));
+    EXPECT_EQ(regions(50, 50, 550), 3 * (3 + 4));
+    EXPECT_EQ(regions(94, 32, 542), 3 * 2);
     game.Step(PAUSE);
     game.Step(0);
     EXPECT_EQ(paused, 0);

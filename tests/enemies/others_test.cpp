@@ -147,17 +147,43 @@ TEST_F(Others, DripFormsFallsShattersAndFormsAgain) {
     }
 }
 
+// While the power's red flash falls on every frame (a walker beside it is
+// drawn red), each draw of a kind-16 drip, forming, falling and shattered, is
+// blue and none is red.
 TEST_F(Others, KindSixteenDripIsDrawnBlueAndNeverRed) {
-    Play(FloorStage(35).Put(10, 20, 116), false);
+    StageImage s = FloorStage(35);
+    s.Put(10, 19, 30).Put(10, 20, 116).Put(20, 27, 101);  // the drip under a ceiling block
+    Play(s, false);
+    ASSERT_EQ(enemies[0].kind, 16);
     player.powerOn = 1;
-    player.powerGauge = 3;
-    game.Step(0);
-    int blue = 0;
-    for (const DrawLogEntry& e : game.Log()) {
-        if (e.path == "gsx/en.png") blue += e.tintR == 168 && e.tintG == 168 && e.tintB == 255 ? 1 : 0;
+    int dripDraws = 0, blue = 0, red = 0, walkerDraws = 0, walkerRed = 0;
+    bool shattered = false;
+    for (int i = 0; i < 170; ++i) {
+        player.powerGauge = 3;
+        game.ClearLog();
+        game.Step(0);
+        shattered = shattered || enemies[0].state == EnemyDefeated;
+        for (const DrawLogEntry& e : game.Log()) {
+            if (e.path != "gsx/en.png") continue;
+            const bool isRed = e.tintR == 255 && e.tintG == 96 && e.tintB == 96;
+            if (e.srcY == 60) {
+                dripDraws += 1;
+                blue += e.tintR == 168 && e.tintG == 168 && e.tintB == 255 ? 1 : 0;
+                red += isRed ? 1 : 0;
+            } else {
+                walkerDraws += 1;
+                walkerRed += isRed ? 1 : 0;
+            }
+        }
     }
-    EXPECT_EQ(blue, 1);
+    EXPECT_TRUE(shattered);
+    EXPECT_EQ(walkerRed, walkerDraws);
+    EXPECT_GT(walkerDraws, 0);
+    EXPECT_GT(dripDraws, 100);
+    EXPECT_EQ(blue, dripDraws);
+    EXPECT_EQ(red, 0);
     player.powerOn = 0;
+    player.powerGauge = 0;
 }
 
 TEST_F(Others, FormingDripKillsOnlyFromItsEightyFirstFrame) {
@@ -180,14 +206,19 @@ TEST_F(Others, DripFallingOutOfAOneScreenStageShattersAndFormsAgain) {
 }
 
 TEST_F(Others, GiantTurnsOnceAndIsHarmless) {
-    Play(FloorStage(35).Put(10, 24, 117), false);
+    // Its cell on the floor's row above: the giant's top-left corner (200, 540)
+    // lies within reach of a player standing on the floor.
+    Play(FloorStage(35).Put(10, 27, 117), false);
     game.Step(0);
     EXPECT_EQ(enemies[0].facing, 0);  // the player is to the right
     EXPECT_EQ(enemies[0].subState, 2);
     player.x = 0;
     game.Step(0, 10);
     EXPECT_EQ(enemies[0].facing, 0);
-    player.x = enemies[0].x - camera.x + 20;
+    // Inside its body, with the contact box (x+10..x+20, y+10..y+51) around
+    // its corner: any box of the giant's, even a single point, would kill.
+    ASSERT_EQ(player.y, STANDING_Y);
+    player.x = enemies[0].x - camera.x - 15;
     game.Step(0, 10);
     EXPECT_FALSE(Dead());
     EXPECT_EQ(SheetDraws(0, 210), 21);
