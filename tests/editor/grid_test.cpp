@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <vector>
 
 #include "core/records.h"
 #include "editor/cells.h"
@@ -107,6 +109,24 @@ void FillCells(int code, int count, int from = 0) {
     for (int i = from; i < from + count; ++i) editStage.bytes[i] = static_cast<std::uint8_t>(code);
 }
 
+// A digit of the small strip of gsx/ui1.png (6 by 12 cells from x 209, one
+// per digit value) drawn on the count's line: its left edge and its value.
+struct Digit {
+    int x, value;
+    bool operator==(const Digit& o) const { return x == o.x && value == o.value; }
+};
+void PrintTo(const Digit& d, std::ostream* os) { *os << d.value << "@" << d.x; }
+
+std::vector<Digit> CountDigits(const EditorGame& e) {
+    std::vector<Digit> digits;
+    for (const auto& d : e.game.Log()) {
+        if (d.path != "gsx/ui1.png" || d.y != 583 || d.srcY != 104 || d.w != 6 || d.h != 12) continue;
+        if (d.srcX < 209 || (d.srcX - 209) % 6 != 0 || d.srcX > 209 + 6 * 9) continue;
+        digits.push_back({d.x, (d.srcX - 209) / 6});
+    }
+    return digits;
+}
+
 TEST(EditorGrid, EveryLimitRefusesTheCellBeyondIt) {
     struct Case {
         const char* what;
@@ -173,11 +193,38 @@ TEST(EditorGrid, BlocksAndItemsShareTheObjectPoolSoTheGoalIsNeverLost) {
     EXPECT_EQ(Cell(1, 0), Goal);
     EXPECT_EQ(editorState.goalCount, 1);
     EXPECT_EQ(editorState.blockCount, 1989);
-    // The drawn count: the small digits of "0" end at x 710.
+    // The drawn count: the small digit "0" ends at x 710.
     editorState.selectedCode = 20;
     e.game.ClearLog();
     e.game.Step(0);
     EXPECT_TRUE(e.DrawnAt("gsx/ui1.png", 648, 580, 200, 80));
+    EXPECT_EQ(CountDigits(e), (std::vector<Digit>{{703, 0}}));
+}
+
+TEST(EditorGrid, TheRemainingCountIsDrawnInSmallDigitsEndingAtX710) {
+    struct Case {
+        int code;    // selected, and already on the grid
+        int placed;  // cells of it on the grid
+        std::vector<Digit> digits;
+    };
+    // Each count's digits differ from each other and from a new stage's 2000.
+    const Case cases[] = {
+        {20, 1247, {{689, 7}, {696, 5}, {703, 3}}},  // 2000 - 1247 = 753
+        {101, 26, {{696, 1}, {703, 4}}},             // 40 - 26 = 14
+        {Coin, 11, {{703, 9}}},                      // 20 - 11 = 9
+    };
+    for (const Case& c : cases) {
+        EditorGame e;
+        e.EnterList();
+        e.Remake(1, 4);
+        FillCells(c.code, c.placed);
+        RecountCells();
+        editorState.selectedCode = static_cast<std::int16_t>(c.code);
+        e.game.ClearLog();
+        e.game.Step(0);
+        EXPECT_TRUE(e.DrawnAt("gsx/ui1.png", 648, 580, 200, 80)) << c.code;
+        EXPECT_EQ(CountDigits(e), c.digits) << c.code;
+    }
 }
 
 TEST(EditorGrid, ARemainingCountOfAStageMadeElsewhereIsNeverNegative) {

@@ -159,11 +159,27 @@ TEST(StageList, PlayRunsTheSlotAndComesBackToTheListAfterADeath) {
     EXPECT_EQ(userListPlay, 1);
     EXPECT_EQ(stageNumber, 21);
     EXPECT_EQ(player.x, 100);
+    // While the stage is played its file is renamed and slot 38 gets one:
+    // the list shows both only if it reads the files again on its return.
+    const std::vector<int> renamed = {12, 30, 4};
+    e.WriteSlot(37, NamedStage(renamed, 1, 1, 3));
+    e.WriteSlot(38, NamedStage({21}));
     EXPECT_TRUE(e.game.StepUntil([] { return gameState == UserStageList; }, 0, 2000));
+    e.game.ClearLog();
     e.game.Step(0);
     EXPECT_EQ(userListPlay, 0);
     EXPECT_EQ(listScroll + listCursor + 1, 37);
-    EXPECT_EQ(slotNames[36][0], 7);
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(slotNames[36][i], i < 3 ? renamed[static_cast<std::size_t>(i)] : BLANK_GLYPH) << i;
+    }
+    EXPECT_EQ(slotExists[37], 1);
+    EXPECT_EQ(slotNames[37][0], 21);
+    const int row = listCursor;
+    for (int i = 0; i < 3; ++i) {
+        const int c = renamed[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(e.DrawnAt("gsx/name.png", 80 + 22 * i, 83 + 85 * row, GlyphX(c), GlyphY(c))) << i;
+    }
+    EXPECT_FALSE(e.DrawnAt("gsx/name.png", 80, 83 + 85 * row, GlyphX(7), GlyphY(7)));
 }
 
 TEST(StageList, ADecideHeldFromPlayDoesNotOpenThePanel) {

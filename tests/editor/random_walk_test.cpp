@@ -1,10 +1,14 @@
 // Random presses through every editor screen, test play and play from the
 // list included: whatever the player does, the editor's fields stay in their
-// ranges and its counters equal the grid.
+// ranges and its counters equal the grid. Random placements and erasures on a
+// grid at the editor's limits: each is refused exactly when it would pass a
+// limit or overflow a pool of the built stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "core/records.h"
 #include "editor/editor_records.h"
@@ -116,6 +120,202 @@ TEST(EditorRandomWalk, FieldsStayInRangeAndCountersMatchTheGrid) {
         e.game.Step(bits, hold);
         const std::string broken = Broken();
         ASSERT_EQ(broken, "") << "press " << press << " state " << gameState << " mode " << editorState.editorMode;
+    }
+}
+
+// ---- placements at the limits ----------------------------------------------------------------
+
+// The editor's categories with their limits, and the pools a built stage
+// fills with their sizes, as the game defines them.
+enum Group : int { Blocks, Items, Enemies, Starts, Goals, GROUPS, NoGroup = GROUPS };
+constexpr int groupLimit[GROUPS] = {2000, 20, 40, 1, 1};
+const char* const groupName[GROUPS] = {"blocks", "items", "enemies", "start", "goal"};
+enum Pool : int { Objects, Lights, EnemySlots, POOLS, NoPool = POOLS };
+constexpr int poolSize[POOLS] = {2000, 100, 40};
+const char* const poolName[POOLS] = {"objects", "lights", "enemies"};
+
+Group GroupOf(int code) {
+    if ((code >= 1 && code <= 79) || code >= 201) return Blocks;
+    if ((code >= 80 && code <= 96) || code == 98) return Items;
+    if (code >= 101 && code <= 149) return Enemies;
+    if (code == 97 || (code >= 170 && code <= 180)) return Starts;
+    if (code == 99) return Goals;
+    return NoGroup;
+}
+
+Pool PoolOf(int code) {
+    if (code == 0 || GroupOf(code) == Starts) return NoPool;
+    if (code >= 201) return Lights;
+    return code <= 100 ? Objects : EnemySlots;
+}
+
+// The grid counted by category and by pool (the last entries: neither).
+struct Tally {
+    int group[GROUPS + 1] = {};
+    int pool[POOLS + 1] = {};
+};
+Tally CountGrid() {
+    Tally t;
+    for (int i = 0; i < STAGE_CELLS; ++i) {
+        t.group[GroupOf(editStage.bytes[i])] += 1;
+        t.pool[PoolOf(editStage.bytes[i])] += 1;
+    }
+    return t;
+}
+
+// The corner kept empty around the start, so that a test play neither
+// starts on an enemy nor next to the goal: no play ends before the pause.
+constexpr int START_COLUMN = 2, START_ROW = 2;
+bool InStartCorner(int cell) { return cell % STAGE_COLS < 6 && cell / STAGE_COLS < 7; }
+
+// A Large stage with the start in its corner and the given numbers of cells
+// of each code family strewn over the rest, so that placements land both on
+// empty and on full cells.
+StageImage CrowdedStage(int terrain, int lamps, int items, int enemies, bool goal, unsigned seed) {
+    std::vector<int> codes;
+    const auto add = [&codes](int count, std::initializer_list<int> family) {
+        for (int i = 0; i < count; ++i) codes.push_back(family.begin()[i % family.size()]);
+    };
+    add(terrain, {20, 1, 30, 48, 79});
+    add(lamps, {204, 210});
+    add(items, {Coin, 80, Key});
+    add(enemies, {101, 123});
+    add(goal ? 1 : 0, {Goal});
+    std::vector<int> cells;
+    for (int i = 0; i < STAGE_CELLS; ++i) {
+        if (!InStartCorner(i)) cells.push_back(i);
+    }
+    codes.resize(cells.size(), 0);
+    std::mt19937 random(seed);
+    std::shuffle(codes.begin(), codes.end(), random);
+    StageImage image = NamedStage({1}, 4);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        image.bytes[static_cast<std::size_t>(cells[i])] = static_cast<std::uint8_t>(codes[i]);
+    }
+    return image.Put(START_COLUMN, START_ROW, HeroineStart);
+}
+
+// Test play of the grid and straight back through the pause menu's Back to
+// editor, then the menu closed: empty when the built stage holds every cell.
+std::string BuildsWhole(EditorGame& e, const Tally& t) {
+    // The menu's cursor is put on Test play rather than stepped there: the
+    // walk runs hundreds of test plays.
+    e.Tap(SPECIAL);
+    if (editorState.editorMode != EditorMenu) return "no menu";
+    cursor = 4;
+    e.Tap(DECIDE);
+    if (gameState != SingleStagePlay) return "no test play";
+    int enemiesBuilt = 0;
+    for (const Enemy& enemy : enemies) enemiesBuilt += enemy.state != EnemyFree ? 1 : 0;
+    std::ostringstream why;
+    const int built[POOLS] = {stageObjectCount, lightCount, enemiesBuilt};
+    for (int p = 0; p < POOLS; ++p) {
+        if (built[p] != t.pool[p] || built[p] > poolSize[p]) {
+            why << poolName[p] << " built " << built[p] << " of " << t.pool[p] << " cells; ";
+        }
+    }
+    // Should the play end before the pause (an enemy walking into the
+    // start), the death brings the editor back.
+    e.game.Step(0);
+    if (player.state == Normal) {
+        e.Tap(PAUSE);
+        e.Tap(PAD_DOWN);
+        e.Tap(DECIDE);
+    }
+    if (gameState != Editor) e.game.StepUntil([] { return gameState == Editor; }, 0, 1000);
+    if (gameState != Editor || editorState.editorMode != EditorMenu) return why.str() + "not back in the editor";
+    e.Tap(CANCEL);
+    if (editorState.editorMode != Placing) return why.str() + "menu still open";
+    return why.str();
+}
+
+// Every step may run a test play: fewer steps under the sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int STEPS = 60;
+#else
+constexpr int STEPS = 100;
+#endif
+
+TEST(EditorRandomWalk, PlacementsAtTheLimitsAreRefusedExactlyWhenAPoolWouldOverflow) {
+    struct Case {
+        const char* what;
+        int terrain, lamps, items, enemies;
+        bool goal;
+        unsigned seed;
+    };
+    // Few lamps: the blocks, items and goal fill the object pool before the
+    // blocks reach their own limit. Many lamps: the light pool and the
+    // blocks' limit come first. Items and enemies a few below theirs.
+    const Case cases[] = {
+        {"object pool", 1981, 6, 17, 37, false, 5},
+        {"light pool", 1900, 98, 18, 38, true, 8},
+    };
+    const int codes[] = {20, 1, 30, 48, 79, 204, 210, Coin, 80, Key, 101, 123, HeroineStart, Goal};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorGame e;
+        e.WriteSlot(1, CrowdedStage(c.terrain, c.lamps, c.items, c.enemies, c.goal, c.seed));
+        e.EnterList();
+        e.Edit(1);
+        ASSERT_EQ(BuildsWhole(e, CountGrid()), "");
+        std::mt19937 random(c.seed);
+        int refusedByLimit[GROUPS] = {}, refusedByPool[POOLS] = {};
+        for (int step = 0; step < STEPS; ++step) {
+            const int code = codes[random() % (sizeof codes / sizeof codes[0])];
+            const Tally before = CountGrid();
+            // Mostly placements, on empty cells more than on full ones, so
+            // the counts stay at their limits; erasures of the code's own
+            // category bring them back below.
+            std::vector<int> empty, full, same;
+            for (int i = 0; i < STAGE_CELLS; ++i) {
+                if (InStartCorner(i)) continue;
+                const int old = editStage.bytes[i];
+                (old == 0 ? empty : full).push_back(i);
+                if (old != 0 && GroupOf(old) == GroupOf(code)) same.push_back(i);
+            }
+            const int roll = static_cast<int>(random() % 10);
+            const bool erase = roll < 2 && !same.empty();
+            const std::vector<int>& from = erase ? same : roll < 7 ? empty : full;
+            const int cell = from[random() % from.size()];
+            const int old = editStage.bytes[cell];
+            bool accepted = true;
+            if (erase) {
+                e.CursorTo(cell % 80, cell / 80);
+                e.Tap(CANCEL);
+                ASSERT_EQ(editStage.bytes[cell], 0) << "step " << step << " erasing " << old;
+            } else {
+                const Group group = GroupOf(code);
+                const Pool pool = PoolOf(code);
+                const bool underLimit = before.group[group] - (GroupOf(old) == group ? 1 : 0) < groupLimit[group];
+                const bool poolRoom = pool == NoPool || PoolOf(old) == pool || before.pool[pool] < poolSize[pool];
+                accepted = old != code && underLimit && poolRoom;
+                if (!underLimit) refusedByLimit[group] += 1;
+                if (underLimit && !poolRoom) refusedByPool[pool] += 1;
+                editorState.selectedCode = static_cast<std::int16_t>(code);
+                e.PlaceAt(cell % 80, cell / 80);
+                ASSERT_EQ(editStage.bytes[cell], accepted ? code : old)
+                    << "step " << step << ": " << code << " on " << old << " at " << cell;
+            }
+            const Tally after = CountGrid();
+            const std::int16_t counters[GROUPS] = {editorState.blockCount, editorState.itemCount, editorState.enemyCount,
+                                                   editorState.startCount, editorState.goalCount};
+            for (int g = 0; g < GROUPS; ++g) {
+                ASSERT_EQ(counters[g], after.group[g]) << "step " << step << " " << groupName[g];
+                ASSERT_LE(after.group[g], groupLimit[g]) << "step " << step << " " << groupName[g];
+            }
+            e.game.ClearLog();  // a full grid logs thousands of draws a frame
+            if (!erase && !accepted) continue;  // nothing changed to build
+            ASSERT_EQ(BuildsWhole(e, after), "") << "step " << step;
+            e.game.ClearLog();
+        }
+        // The walk met the limits it is about; which ones depends on the grid.
+        for (int g : {Items, Enemies, Starts, Goals}) EXPECT_GT(refusedByLimit[g], 0) << groupName[g];
+        if (c.lamps < 50) {
+            EXPECT_GT(refusedByPool[Objects], 0);
+        } else {
+            EXPECT_GT(refusedByLimit[Blocks], 0);
+            EXPECT_GT(refusedByPool[Lights], 0);
+        }
     }
 }
 
