@@ -28,6 +28,18 @@ void PressOk(EditorGame& e) {
     e.Tap(DECIDE);
 }
 
+// The slot opened from the list, a block put at cell (4, 4), and the save
+// screen's yes/no box opened on a one-glyph name: the next Decide saves.
+void OpenSaveBoxWithABlock(EditorGame& e, int slot) {
+    e.EnterList();
+    e.Edit(slot);
+    editorState.selectedCode = 20;
+    e.PlaceAt(4, 4);
+    e.MenuItem(5);
+    TypeGlyph(e, 9);
+    PressOk(e);
+}
+
 TEST(SaveStage, WritesTheStageTheNameAndTheSettingsByteForByte) {
     EditorGame e(50);
     e.EnterList();
@@ -142,13 +154,7 @@ TEST(SaveStage, AFailedSaveLeavesTheOldFileAndTellsThePlayer) {
         EditorGame e;
         const StageImage old = NamedStage({1, 2});
         e.WriteSlot(3, old);
-        e.EnterList();
-        e.Edit(3);
-        editorState.selectedCode = 20;
-        e.PlaceAt(4, 4);
-        e.MenuItem(5);
-        TypeGlyph(e, 9);
-        PressOk(e);
+        OpenSaveBoxWithABlock(e, 3);
         ASSERT_EQ(phase, 1);
         if (c.lock != Unlocked) {
             // The player owns the game's folder, the stage folder and the
@@ -197,13 +203,7 @@ TEST(SaveStage, ALinkedSlotStaysALinkAndTheFileKeepsItsMode) {
         e.game.WriteFile(c.file, NamedStage({1, 2}).bytes);
         ASSERT_EQ(chmod(e.game.Path(c.file).c_str(), static_cast<mode_t>(c.mode)), 0);
         if (c.linked) fs::create_symlink(e.game.Path(c.file), e.game.Path(SlotFile(7)));
-        e.EnterList();
-        e.Edit(7);
-        editorState.selectedCode = 20;
-        e.PlaceAt(4, 4);
-        e.MenuItem(5);
-        TypeGlyph(e, 9);
-        PressOk(e);
+        OpenSaveBoxWithABlock(e, 7);
         e.Tap(DECIDE);
         EXPECT_EQ(gameState, Editor);
         const Bytes saved = e.game.ReadFile(c.file);

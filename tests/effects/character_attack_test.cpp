@@ -21,6 +21,29 @@ constexpr int SOLID_BLOCK = 26;
 
 using CharacterAttack = EffectsPlay;
 
+// Pellin's shots while Decide is held, frames first to last: the frames on
+// which a shot sounds and each new shot's height below her top (the newest
+// shot has moved once from x + 35).
+struct HeldFire {
+    std::vector<int> shotFrames;
+    std::vector<int> heights;
+};
+
+HeldFire HoldDecideAndRecordShots(TestGame& game, int first, int last) {
+    HeldFire fire;
+    for (int frame = first; frame <= last; ++frame) {
+        game.ClearLog();
+        game.Step(DECIDE);
+        if (game.Sounds("se/32.wav") != 1) continue;
+        fire.shotFrames.push_back(frame);
+        for (const Effect& e : effects) {
+            const bool newest = e.active && e.kind == Character4Shot && e.x == START_X + 35 + 15;
+            if (newest) fire.heights.push_back(e.y - player.y);
+        }
+    }
+    return fire;
+}
+
 TEST_F(CharacterAttack, EachCharacterDefeatsTheEnemyInFront) {
     struct Case {
         int character;
@@ -173,20 +196,7 @@ TEST_F(CharacterAttack, PellinsShotOnAWallPlaysOneOfThreeSounds) {
 
 TEST_F(CharacterAttack, PellinFiresWhileDecideIsHeldAtFourHeights) {
     Play(FloorStage(), Pellin);
-    std::vector<int> shotFrames;
-    std::vector<int> heights;
-    for (int frame = 1; frame <= 60; ++frame) {
-        game.ClearLog();
-        game.Step(DECIDE);
-        if (CountSounds("se/32.wav") == 1) {
-            shotFrames.push_back(frame);
-            // The newest shot: its x has moved once from x + 35.
-            for (const Effect& e : effects) {
-                const bool newest = e.active && e.kind == Character4Shot && e.x == START_X + 35 + 15;
-                if (newest) heights.push_back(e.y - player.y);
-            }
-        }
-    }
+    const auto [shotFrames, heights] = HoldDecideAndRecordShots(game, 1, 60);
     ASSERT_EQ(shotFrames.size(), 10u);
     EXPECT_EQ(shotFrames[0], 2);
     EXPECT_EQ(shotFrames[1], 8);
@@ -577,19 +587,7 @@ TEST_F(CharacterAttack, DecideHeldThroughAChargeFiresAgainOnceThePowerStarts) {
     EXPECT_EQ(CountEffects(Character4Shot), 0);
     // Counting the frame on which the power starts as the first, the held
     // Decide fires on the second and every 6 frames after, from the top.
-    std::vector<int> shotFrames;
-    std::vector<int> heights;
-    for (int frame = 2; frame <= 30; ++frame) {
-        game.ClearLog();
-        game.Step(DECIDE);
-        if (CountSounds("se/32.wav") == 1) {
-            shotFrames.push_back(frame);
-            for (const Effect& e : effects) {
-                const bool newest = e.active && e.kind == Character4Shot && e.x == START_X + 35 + 15;
-                if (newest) heights.push_back(e.y - player.y);
-            }
-        }
-    }
+    const auto [shotFrames, heights] = HoldDecideAndRecordShots(game, 2, 30);
     EXPECT_EQ(shotFrames, (std::vector<int>{2, 8, 14, 20, 26}));
     EXPECT_EQ(heights, (std::vector<int>{0, 20, 40, 20, 0}));
 }
