@@ -248,11 +248,6 @@ Bytes NewRecord(std::size_t size) {
     return record;
 }
 
-int ModeOf(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
-}
-
 // A symbolic link as a test lays it: where it lies and what it names; a
 // name starting with '@' is the game's folder followed by the rest.
 struct Link {
@@ -305,7 +300,7 @@ TEST(Saves, ALinkStaysALinkAndAFileKeepsItsMode) {
             EXPECT_TRUE(std::filesystem::is_symlink(game.Path(link.at))) << link.at;
         }
         if (c.mode != 0) {
-            EXPECT_EQ(ModeOf(game.Path(c.file)), c.mode);
+            EXPECT_EQ(FileModeOf(game.Path(c.file)), c.mode);
         }
         EXPECT_FALSE(game.FileExists(std::string(c.file) + ".tmp"));
         EXPECT_FALSE(game.FileExists(std::string(c.name) + ".tmp"));
@@ -349,7 +344,7 @@ TEST(Saves, AFileThePlayerMayNotWriteIsLeftAsItWas) {
                   }),
                   0);
         EXPECT_EQ(game.ReadFile(c.file), before);
-        EXPECT_EQ(ModeOf(game.Path(c.file)), 0444);
+        EXPECT_EQ(FileModeOf(game.Path(c.file)), 0444);
         for (const Link& link : c.links) {
             EXPECT_TRUE(std::filesystem::is_symlink(game.Path(link.at))) << link.at;
         }

@@ -82,11 +82,7 @@ std::string Broken() {
 }
 
 // Every editor frame draws the whole grid: fewer presses under the sanitizers.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int PRESSES = 800;
-#else
-constexpr int PRESSES = 4000;
-#endif
+constexpr int PRESSES = SANITIZED ? 800 : 4000;
 
 TEST(EditorRandomWalk, FieldsStayInRangeAndCountersMatchTheGrid) {
     EditorGame e(50, 2, 1);  // every world and every start code open
@@ -230,11 +226,7 @@ std::string BuildsWhole(EditorGame& e, const Tally& t) {
 }
 
 // Every step may run a test play: fewer steps under the sanitizers.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int STEPS = 60;
-#else
-constexpr int STEPS = 100;
-#endif
+constexpr int STEPS = SANITIZED ? 60 : 100;
 
 TEST(EditorRandomWalk, PlacementsAtTheLimitsAreRefusedExactlyWhenAPoolWouldOverflow) {
     struct Case {

@@ -211,9 +211,7 @@ TEST(SaveStage, ALinkedSlotStaysALinkAndTheFileKeepsItsMode) {
         EXPECT_EQ(saved[4 * 80 + 4], 20);
         EXPECT_EQ(saved[NAME_OFFSET + 2], 9);
         EXPECT_EQ(fs::is_symlink(e.game.Path(SlotFile(7))), c.linked);
-        struct stat info {};
-        ASSERT_EQ(stat(e.game.Path(c.file).c_str(), &info), 0);
-        EXPECT_EQ(static_cast<int>(info.st_mode & 07777), c.mode);
+        EXPECT_EQ(FileModeOf(e.game.Path(c.file)), c.mode);
         EXPECT_FALSE(e.game.FileExists(std::string(c.file) + ".tmp"));
     }
 }

@@ -199,11 +199,7 @@ TEST_F(Combat, StrikeDefeatsEveryFamilyAndItsDefeatPlaysOut) {
         ASSERT_TRUE(defeated);
         ASSERT_EQ(enemies[0].state, EnemyDefeated);
         EXPECT_EQ(Sounds("se/06.wav"), 1);
-        int frames = 0;
-        while (enemies[0].state == EnemyDefeated && frames < 400) {
-            game.Step(0);
-            ++frames;
-        }
+        const int frames = FramesWhileDefeated();
         EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(enemies[0].state, EnemyFree);
     }
@@ -221,11 +217,7 @@ TEST_F(Combat, StruckDripShattersAndFormsAgainAtItsStart) {
         enemies[0].startX = enemies[0].x;
         game.Step(DECIDE);
         ASSERT_TRUE(game.StepUntil([] { return enemies[0].state == EnemyDefeated; }, 0, 20));
-        int frames = 0;
-        while (enemies[0].state == EnemyDefeated && frames < 400) {
-            game.Step(0);
-            ++frames;
-        }
+        const int frames = FramesWhileDefeated();
         EXPECT_GE(frames, code == 115 ? 141 : 41);
         EXPECT_LE(frames, code == 115 ? 161 : 61);
         EXPECT_EQ(enemies[0].state, EnemyActive);

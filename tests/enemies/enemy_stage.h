@@ -29,6 +29,16 @@ protected:
     int EnemySheetDraws() const { return game.Count("DrawImageRegion", "gsx/en.png"); }
     int Sounds(const std::string& path) const { return game.Sounds(path); }
     bool Dead() const { return player.state == Dying; }
+    // Frames stepped without input while the first enemy stays defeated (its
+    // fall, fade or shatter), at most `limit`.
+    int FramesWhileDefeated(int limit = 400) {
+        int frames = 0;
+        while (enemies[0].state == EnemyDefeated && frames < limit) {
+            game.Step(0);
+            ++frames;
+        }
+        return frames;
+    }
     struct Span {
         int low, high;
     };

@@ -133,11 +133,7 @@ TEST_F(Others, DripFormsFallsShattersAndFormsAgain) {
         EXPECT_EQ(enemies[0].y, 400);
         ASSERT_TRUE(game.StepUntil([] { return enemies[0].state == EnemyDefeated; }, 0, 100));
         EXPECT_GE(enemies[0].y, 540 - 6);  // on the floor
-        int frames = 0;
-        while (enemies[0].state == EnemyDefeated && frames < 300) {
-            game.Step(0);
-            ++frames;
-        }
+        const int frames = FramesWhileDefeated(300);
         EXPECT_GE(frames, c.reviveLow);
         EXPECT_LE(frames, c.reviveHigh);
         EXPECT_EQ(enemies[0].subState, 1);

@@ -276,11 +276,7 @@ TEST_F(Watchers, DefeatAnimationsEndInAFreeSlot) {
         SCOPED_TRACE(c.code);
         Play(FloorStage(35).Put(5, 25, c.code));
         DefeatEnemy(enemies[0]);
-        int frames = 0;
-        while (enemies[0].state == EnemyDefeated && frames < 400) {
-            game.Step(0);
-            ++frames;
-        }
+        const int frames = FramesWhileDefeated();
         EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(enemies[0].state, EnemyFree);
     }

@@ -18,18 +18,7 @@ namespace {
 constexpr int STAGES_PER_LEG = 10;
 
 // Under the sanitizers a leg runs about four times slower: there only the
-// first leg (the opening and most of the talks) runs.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
-#else
-constexpr bool SANITIZED = false;
-#endif
+// first leg (the opening and most of the talks) runs (SANITIZED).
 
 // The status a clear of story stage n writes: 2 unless the stage has a coin,
 // since holding Right takes none of the coins placed off the walk.

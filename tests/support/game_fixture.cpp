@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -246,6 +247,11 @@ bool DropPrivileges() {
 
 bool GiveToUnprivilegedUser(const std::string& path) {
     return geteuid() != 0 || chown(path.c_str(), UNPRIVILEGED_ID, UNPRIVILEGED_ID) == 0;
+}
+
+int FileModeOf(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
 }
 
 bool LimitFileSize() {

@@ -115,6 +115,22 @@ bool LimitFileSize();
 // Makes a file or folder the property of the user DropPrivileges becomes,
 // so that only its mode decides what that user may do with it.
 bool GiveToUnprivilegedUser(const std::string& path);
+// The permission bits of a file; -1 when there is none.
+int FileModeOf(const std::string& path);
+
+// Whether this build runs under AddressSanitizer, where the long walks and
+// soaks take several times longer and run shorter.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+#else
+constexpr bool SANITIZED = false;
+#endif
 
 // A game started on the given progress file (and settings file, when not
 // empty) and stepped past the logo: it stands on the title's first frame.
