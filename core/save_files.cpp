@@ -1,9 +1,11 @@
 #include "core/save_files.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,21 @@ std::string LinkedFile(const char* name) {
     return {};
 }
 
+// A temporary file beside the target under a name no file has yet. It is
+// created exclusively, which also never follows a link, so whatever else
+// lies beside the target (a leftover, a file of the player's, a link into
+// another folder) is left as it is. A new file gets the mode a plain create
+// gives under the user's umask.
+int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target + "." + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp";
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 }  // namespace
 
 // Replaces a file with a whole record. The bytes go to a temporary file in
@@ -43,24 +60,31 @@ std::string LinkedFile(const char* name) {
 // leaves the previous file byte for byte as it was. A link stays a link: the
 // file it points to is the one replaced, with the temporary file beside it
 // so the rename stays within its folder. The new file keeps the old one's
-// permissions, and a file the user may not write is left alone, as a
-// failed save.
+// permissions. Only a regular file the user may both read and write is ever
+// replaced: a folder, a FIFO or a device is no save file, and a file the
+// user cannot read may hold what they would not want lost.
 bool WriteRecordFile(const char* name, const std::uint8_t* record, std::size_t size) {
     const std::string target = LinkedFile(name);
     if (target.empty()) return false;
     struct stat previous {};
-    const bool replacing = stat(target.c_str(), &previous) == 0;
-    if (replacing && access(target.c_str(), W_OK) != 0) return false;
-    const std::string temporary = target + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return false;
+    const bool replacing = lstat(target.c_str(), &previous) == 0;
+    if (replacing && (!S_ISREG(previous.st_mode) || access(target.c_str(), R_OK | W_OK) != 0)) return false;
+    std::string temporary;
+    const int fd = CreateTemporaryBeside(target, temporary);
+    if (fd < 0) return false;
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        close(fd);
+        unlink(temporary.c_str());
+        return false;
+    }
     bool written = std::fwrite(record, size, 1, file) == 1;
-    if (replacing) written = fchmod(fileno(file), previous.st_mode & 07777) == 0 && written;
+    if (replacing) written = fchmod(fd, previous.st_mode & 07777) == 0 && written;
     written = std::fflush(file) == 0 && written;
-    written = fsync(fileno(file)) == 0 && written;
+    written = fsync(fd) == 0 && written;
     written = std::fclose(file) == 0 && written;
     if (written && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
-    std::remove(temporary.c_str());
+    unlink(temporary.c_str());
     return false;
 }
 
@@ -68,7 +92,7 @@ namespace {
 
 // Reads as much of a record as the file holds; the rest keeps its content.
 bool ReadRecordFile(const char* name, std::uint8_t* record, std::size_t size) {
-    std::FILE* file = std::fopen(name, "rb");
+    std::FILE* file = OpenRegularFile(name);
     if (file == nullptr) return false;
     (void)std::fread(record, 1, size, file);
     std::fclose(file);

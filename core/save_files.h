@@ -21,9 +21,11 @@ void SaveProgress();
 // statuses, then a save.
 void PrepareProgress();
 
-// Replaces a file with a whole record through a temporary file in the same
-// directory, flushed and synced before it is renamed over the target. A
-// symbolic link is followed and the file it points to replaced; the new file
-// keeps the old one's permissions. false when any step failed or the user
-// may not write the file; the previous file is then left as it was.
+// Replaces a file with a whole record through a temporary file of a fresh
+// name in the same directory, flushed and synced before it is renamed over
+// the target. A symbolic link is followed and the file it points to
+// replaced; the new file keeps the old one's permissions. false when any
+// step failed, or the name stands for something other than a regular file,
+// or the user may not read or write the file; the previous file is then left
+// as it was, and no other file is created, changed or removed.
 bool WriteRecordFile(const char* name, const std::uint8_t* record, std::size_t size);

@@ -3,12 +3,11 @@
 // write.
 #include <cstdio>
 
-#include <sys/stat.h>
-
 #include "core/assets.h"
 #include "core/save_files.h"
 #include "core/stage/stage_builder.h"
 #include "editor/editor_records.h"
+#include "platform/platform.h"
 
 std::int16_t slotExists[USER_STAGE_SLOTS];
 std::int16_t slotNames[USER_STAGE_SLOTS][STAGE_NAME_GLYPHS];
@@ -22,14 +21,8 @@ int ReadUserStage(int slot, StageFile& image) {
     for (auto& b : image.bytes) b = 0;
     char path[16];
     UserStagePath(slot, path);
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = OpenRegularFile(path);
     if (file == nullptr) return -1;
-    // A directory opens for reading too, but holds no stage.
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
-        return -1;
-    }
     const std::size_t count = std::fread(image.bytes, 1, STAGE_FILE_SIZE, file);
     std::fclose(file);
     return static_cast<int>(count);

@@ -3,6 +3,7 @@
 #include "platform/internal.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,17 +78,34 @@ bool NextMatch(FindState* fs, FindFileInfo* info) {
 
 }  // namespace
 
+// ---- opening for reading ---------------------------------------------------------------
+
+std::FILE* OpenRegularFile(const char* path) {
+    if (path == nullptr) return nullptr;
+    // Anything but a regular file is refused before it is opened at all, so
+    // a device is never touched; the open itself does not block, since a
+    // FIFO put in the file's place between the two steps would otherwise
+    // wait for a writer that never comes. The type is checked once more on
+    // what was opened.
+    struct stat st {};
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, "rb");
+    if (f == nullptr) close(fd);
+    return f;
+}
+
 // ---- plain set ---------------------------------------------------------------------
 
 KitFile PlainOpen(const char* path, int /*readMode*/, int /*flag*/) {
-    if (path == nullptr) return 0;
-    std::FILE* f = std::fopen(path, "rb");
+    std::FILE* f = OpenRegularFile(path);
     if (f == nullptr) return 0;
-    struct stat st {};
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        return 0;
-    }
     auto* pf = new PlainFile;
     pf->f = f;
     return reinterpret_cast<KitFile>(pf);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // ---- window and lifecycle -------------------------------------------------
 int ChangeWindowMode(int windowed);           // 1: windowed (default: full screen)
@@ -87,6 +88,11 @@ int CloseDataFile(KitFile handle);
 int SetArchiveUse(int use);
 int SetArchiveFileExtension(const char* extension);
 int SetArchiveKey(const char* key);  // nullptr: no key
+// Opens a file for reading when its name (links followed) stands for a
+// regular file; for anything else (nothing, a folder, a FIFO, a device) it
+// gives nullptr at once, without ever waiting for a writer. Every reader of
+// the game's data and the player's files opens them through here.
+std::FILE* OpenRegularFile(const char* path);
 
 // ---- the file-function table ---------------------------------------------------------------
 struct FileDate {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
+#include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "core/records.h"
@@ -19,12 +22,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(ProgressFile, FirstStartWritesAZeroRecordWithTheRankingReady) {
     TestGame game;
+    const FolderSnapshot before = SnapshotOf(game.Dir());
     ASSERT_EQ(game.Start(), 0);
     const Bytes data = game.ReadFile("data.dat");
     ASSERT_EQ(data.size(), 150u);
     for (size_t i = 0; i < data.size(); ++i) EXPECT_EQ(data[i], i == 69 ? 1 : 0) << "byte " << i;
-    EXPECT_FALSE(game.FileExists("setting.dat"));
-    EXPECT_FALSE(game.FileExists("data.dat.tmp"));
+    // Nothing else is made: no settings file, no temporary file left over.
+    EXPECT_EQ(ChangedEntries(before, SnapshotOf(game.Dir())), std::vector<std::string>{"data.dat"});
 }
 
 struct UnlockCase {
@@ -174,73 +178,6 @@ TEST(SettingsFile, AMissingFileKeepsTheDefaults) {
     EXPECT_EQ(saved[99], 0);
 }
 
-// A save that cannot be completed leaves the previous file byte for byte.
-TEST(Saves, ASaveThatCannotCreateItsFileWritesNothing) {
-    TestGame game;
-    Bytes settings(100, 7);
-    game.WriteFile("setting.dat", settings);
-    ASSERT_EQ(game.Start(), 0);
-    const Bytes progressBefore = game.ReadFile("data.dat");
-    ASSERT_EQ(progressBefore.size(), 150u);
-
-    // The temporary file cannot be created: its name is taken by a folder.
-    std::filesystem::create_directory(game.Path("data.dat.tmp"));
-    std::filesystem::create_directory(game.Path("setting.dat.tmp"));
-    progress[1] = 2;
-    bgmVolume = 3;
-    SaveProgress();
-    SaveSettings();
-    EXPECT_EQ(game.ReadFile("data.dat"), progressBefore);
-    EXPECT_EQ(game.ReadFile("setting.dat"), settings);
-    std::filesystem::remove(game.Path("data.dat.tmp"));
-    std::filesystem::remove(game.Path("setting.dat.tmp"));
-
-    // Once the way is free the save goes through.
-    SaveProgress();
-    EXPECT_EQ(game.ReadFile("data.dat")[1], 2);
-}
-
-// Runs both saves in a child process that first applies a limit, so the
-// limit cannot touch the test process itself.
-void SaveInChild(bool (*limit)()) {
-    ASSERT_EQ(RunInChild([&] {
-                  if (!limit()) return 1;
-                  SaveProgress();
-                  SaveSettings();
-                  return 0;
-              }),
-              0);
-}
-
-TEST(Saves, AWriteThatFailsHalfWayKeepsThePreviousFiles) {
-    TestGame game;
-    Bytes settings(100, 7);
-    game.WriteFile("setting.dat", settings);
-    ASSERT_EQ(game.Start(), 0);
-    const Bytes progressBefore = game.ReadFile("data.dat");
-    ASSERT_EQ(progressBefore.size(), 150u);
-    progress[3] = 2;
-    bgmVolume = 1;
-    SaveInChild(LimitFileSize);
-    EXPECT_EQ(game.ReadFile("data.dat"), progressBefore);
-    EXPECT_EQ(game.ReadFile("setting.dat"), settings);
-    EXPECT_FALSE(game.FileExists("data.dat.tmp"));
-    EXPECT_FALSE(game.FileExists("setting.dat.tmp"));
-}
-
-TEST(Saves, AReadOnlyFolderKeepsThePreviousFile) {
-    TestGame game;
-    ASSERT_EQ(game.Start(), 0);
-    const Bytes before = game.ReadFile("data.dat");
-    ASSERT_EQ(chmod(game.Dir().c_str(), 0555), 0);
-    progress[2] = 1;
-    SaveInChild(DropPrivileges);
-    ASSERT_EQ(chmod(game.Dir().c_str(), 0755), 0);
-    EXPECT_EQ(game.ReadFile("data.dat"), before);
-    EXPECT_FALSE(game.FileExists("setting.dat"));
-    EXPECT_FALSE(game.FileExists("data.dat.tmp"));
-}
-
 // A record that differs from every byte of the files the tests start with.
 Bytes NewRecord(std::size_t size) {
     Bytes record(size);
@@ -259,6 +196,146 @@ void LayLinks(const TestGame& game, const std::vector<Link>& links) {
         const std::string to = link.to.rfind('@', 0) == 0 ? game.Dir() + link.to.substr(1) : link.to;
         std::filesystem::create_symlink(to, game.Path(link.at));
     }
+}
+
+// Runs both saves in a child process that first applies a limit, so the
+// limit cannot touch the test process itself.
+void SaveInChild(bool (*limit)()) {
+    ASSERT_EQ(RunInChild([&] {
+                  if (!limit()) return 1;
+                  SaveProgress();
+                  SaveSettings();
+                  return 0;
+              }),
+              0);
+}
+
+// A save that cannot be completed leaves the previous file byte for byte.
+TEST(Saves, ASaveThatCannotCreateItsFileWritesNothing) {
+    TestGame game;
+    Bytes settings(100, 7);
+    game.WriteFile("setting.dat", settings);
+    ASSERT_EQ(game.Start(), 0);
+    const FolderSnapshot before = SnapshotOf(game.Dir());
+    ASSERT_EQ(game.ReadFile("data.dat").size(), 150u);
+
+    // The temporary file cannot be created: no file may be opened at all.
+    progress[1] = 2;
+    bgmVolume = 3;
+    SaveInChild(LimitOpenFiles);
+    EXPECT_EQ(ChangedEntries(before, SnapshotOf(game.Dir())), std::vector<std::string>{});
+
+    // Once the way is free the save goes through.
+    SaveProgress();
+    EXPECT_EQ(game.ReadFile("data.dat")[1], 2);
+}
+
+// The temporary file takes a name that nothing has: whatever lies beside the
+// target under a name a temporary file might have had (a leftover, a file of
+// the player's, a link to one elsewhere, a link to nothing yet, a folder) is
+// neither followed, nor changed, nor removed. Only the target changes.
+TEST(Saves, TheTemporaryFileTakesNoNameThatIsTaken) {
+    enum Lay { AFile, ALink, AFolder };
+    struct Case {
+        const char* what;
+        const char* at;  // what lies under a temporary-looking name
+        Lay lay;
+        const char* to;  // where a link points
+        bool firstStart; // the save is the first start's, else both saves after it
+        std::vector<Link> links;
+        std::vector<std::string> changed;
+    };
+    const std::vector<std::string> both = {"data.dat", "setting.dat"};
+    const Case cases[] = {
+        {"data.dat.tmp links to another file of the player's", "data.dat.tmp", ALink, "kept/other.dat", true, {},
+         {"data.dat"}},
+        {"data.dat.tmp links to a file not made yet", "data.dat.tmp", ALink, "kept/made.dat", true, {}, {"data.dat"}},
+        {"setting.dat.tmp is a file", "setting.dat.tmp", AFile, "", false, {}, both},
+        {"data.dat.tmp and setting.dat.tmp are folders", "data.dat.tmp", AFolder, "", false, {}, both},
+        {"beside a linked data.dat", "kept/data.dat.tmp", ALink, "other.dat", false,
+         {{"data.dat", "kept/data.dat"}}, {"kept/data.dat", "setting.dat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestGame game;
+        std::filesystem::create_directory(game.Path("kept"));
+        game.WriteFile("kept/other.dat", Bytes(40, 0x5A));
+        LayLinks(game, c.links);
+        if (!c.firstStart) {
+            ASSERT_EQ(game.Start(), 0);
+        }
+        switch (c.lay) {
+        case AFile:
+            game.WriteFile(c.at, Bytes(30, 0x33));
+            break;
+        case ALink:
+            std::filesystem::create_symlink(c.to, game.Path(c.at));
+            break;
+        case AFolder:
+            std::filesystem::create_directory(game.Path(c.at));
+            std::filesystem::create_directory(game.Path("setting.dat.tmp"));
+            break;
+        }
+        const FolderSnapshot before = SnapshotOf(game.Dir());
+        if (c.firstStart) {
+            ASSERT_EQ(game.Start(), 0);
+        } else {
+            progress[1] = 2;
+            bgmVolume = 3;
+            SaveProgress();
+            SaveSettings();
+        }
+        EXPECT_EQ(ChangedEntries(before, SnapshotOf(game.Dir())), c.changed);
+        const Bytes saved = game.ReadFile("data.dat");
+        ASSERT_EQ(saved.size(), 150u);
+        EXPECT_EQ(saved[69], 1);
+        EXPECT_EQ(saved[1], c.firstStart ? 0 : 2);
+        EXPECT_EQ(std::filesystem::is_symlink(game.Path("data.dat")), !c.links.empty());
+    }
+}
+
+// A new file is made as any other the player's programs make: its mode comes
+// from their umask, not from a private temporary file's.
+TEST(Saves, ANewFileTakesItsModeFromTheUmask) {
+    for (const mode_t mask : {022, 027, 002}) {
+        SCOPED_TRACE(mask);
+        TestGame game;
+        const mode_t previous = umask(mask);
+        const int started = game.Start();
+        SaveSettings();
+        umask(previous);
+        ASSERT_EQ(started, 0);
+        EXPECT_EQ(FileModeOf(game.Path("data.dat")), static_cast<int>(0666 & ~mask));
+        EXPECT_EQ(FileModeOf(game.Path("setting.dat")), static_cast<int>(0666 & ~mask));
+    }
+}
+
+TEST(Saves, AWriteThatFailsHalfWayKeepsThePreviousFiles) {
+    TestGame game;
+    Bytes settings(100, 7);
+    game.WriteFile("setting.dat", settings);
+    ASSERT_EQ(game.Start(), 0);
+    const Bytes progressBefore = game.ReadFile("data.dat");
+    ASSERT_EQ(progressBefore.size(), 150u);
+    const FolderSnapshot before = SnapshotOf(game.Dir());
+    progress[3] = 2;
+    bgmVolume = 1;
+    SaveInChild(LimitFileSize);
+    EXPECT_EQ(game.ReadFile("data.dat"), progressBefore);
+    EXPECT_EQ(game.ReadFile("setting.dat"), settings);
+    // The half-written temporary files are gone.
+    EXPECT_EQ(ChangedEntries(before, SnapshotOf(game.Dir())), std::vector<std::string>{});
+}
+
+TEST(Saves, AReadOnlyFolderKeepsThePreviousFile) {
+    TestGame game;
+    ASSERT_EQ(game.Start(), 0);
+    const FolderSnapshot before = SnapshotOf(game.Dir());
+    ASSERT_EQ(chmod(game.Dir().c_str(), 0555), 0);
+    progress[2] = 1;
+    SaveInChild(DropPrivileges);
+    ASSERT_EQ(chmod(game.Dir().c_str(), 0755), 0);
+    EXPECT_EQ(ChangedEntries(before, SnapshotOf(game.Dir())), std::vector<std::string>{});
 }
 
 // The player's links and modes survive a save: a link stays a link and the
@@ -293,8 +370,10 @@ TEST(Saves, ALinkStaysALinkAndAFileKeepsItsMode) {
         }
         LayLinks(game, c.links);
         ASSERT_EQ(game.Start(), 0);
+        const FolderSnapshot before = SnapshotOf(game.Dir());
         const Bytes record = NewRecord(c.size);
         EXPECT_TRUE(WriteRecordFile(c.name, record.data(), c.size));
+        EXPECT_EQ(ChangedEntries(before, SnapshotOf(game.Dir())), std::vector<std::string>{c.file});
         EXPECT_EQ(game.ReadFile(c.file), record);
         for (const Link& link : c.links) {
             EXPECT_TRUE(std::filesystem::is_symlink(game.Path(link.at))) << link.at;
@@ -302,28 +381,32 @@ TEST(Saves, ALinkStaysALinkAndAFileKeepsItsMode) {
         if (c.mode != 0) {
             EXPECT_EQ(FileModeOf(game.Path(c.file)), c.mode);
         }
-        EXPECT_FALSE(game.FileExists(std::string(c.file) + ".tmp"));
-        EXPECT_FALSE(game.FileExists(std::string(c.name) + ".tmp"));
     }
 }
 
-// A file the player may not write is not replaced behind their back, even
-// where the folder would let a new file take its place: the save fails and
-// the file stays as it was. Run as an ordinary user, since the superuser may
-// write any file.
-TEST(Saves, AFileThePlayerMayNotWriteIsLeftAsItWas) {
+// A file the player may not write, or may not read (and so could not have
+// been loaded: it may hold what they would not want lost), is not replaced
+// behind their back, even where the folder would let a new file take its
+// place: the save fails and the file stays as it was. Run as an ordinary
+// user, since the superuser may read and write any file.
+TEST(Saves, AFileThePlayerMayNotReadOrWriteIsLeftAsItWas) {
     struct Case {
         const char* what;
         const char* name;
         std::size_t size;
         std::vector<Link> links;
         const char* file;
+        int mode;
     };
     const Case cases[] = {
-        {"setting.dat", "setting.dat", 100, {}, "setting.dat"},
-        {"data.dat", "data.dat", 150, {}, "data.dat"},
+        {"setting.dat of mode 0444", "setting.dat", 100, {}, "setting.dat", 0444},
+        {"data.dat of mode 0444", "data.dat", 150, {}, "data.dat", 0444},
         {"a link to a file of mode 0444", "setting.dat", 100, {{"setting.dat", "kept/setting.dat"}},
-         "kept/setting.dat"},
+         "kept/setting.dat", 0444},
+        {"setting.dat of mode 0200", "setting.dat", 100, {}, "setting.dat", 0200},
+        {"data.dat of mode 0200", "data.dat", 150, {}, "data.dat", 0200},
+        {"a link to a file of mode 0200", "setting.dat", 100, {{"setting.dat", "kept/setting.dat"}},
+         "kept/setting.dat", 0200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -335,20 +418,111 @@ TEST(Saves, AFileThePlayerMayNotWriteIsLeftAsItWas) {
         for (const std::string& path : {game.Dir(), game.Path("kept"), game.Path(c.file)}) {
             ASSERT_TRUE(GiveToUnprivilegedUser(path)) << path;
         }
-        ASSERT_EQ(chmod(game.Path(c.file).c_str(), 0444), 0);
-        const Bytes before = game.ReadFile(c.file);
+        ASSERT_EQ(chmod(game.Path(c.file).c_str(), static_cast<mode_t>(c.mode)), 0);
+        const FolderSnapshot before = SnapshotOf(game.Dir());
         const Bytes record = NewRecord(c.size);
         EXPECT_EQ(RunInChild([&] {
                       if (!DropPrivileges()) return 2;
                       return WriteRecordFile(c.name, record.data(), c.size) ? 1 : 0;
                   }),
                   0);
-        EXPECT_EQ(game.ReadFile(c.file), before);
-        EXPECT_EQ(FileModeOf(game.Path(c.file)), 0444);
-        for (const Link& link : c.links) {
-            EXPECT_TRUE(std::filesystem::is_symlink(game.Path(link.at))) << link.at;
+        EXPECT_EQ(ChangedEntries(before, SnapshotOf(game.Dir())), std::vector<std::string>{});
+    }
+}
+
+// A progress or settings file the player cannot read is no first start: the
+// game plays on the defaults in memory and leaves the file as it is, at
+// start-up and on every later save.
+TEST(Saves, AnUnreadableFileIsNoFirstStart) {
+    for (const char* name : {"data.dat", "setting.dat"}) {
+        SCOPED_TRACE(name);
+        TestGame game;
+        const bool progressFile = std::string(name) == "data.dat";
+        game.WriteFile(name, progressFile ? ProgressFile({2, 2, 2, 1}, 1, 1) : SettingsFile({1, 2, 3, 4, 5, 6, 7, 8}, 40, 30));
+        for (const std::string& path : {game.Dir(), game.Path("stage"), game.Path(name)}) {
+            ASSERT_TRUE(GiveToUnprivilegedUser(path)) << path;
         }
-        EXPECT_FALSE(game.FileExists(std::string(c.file) + ".tmp"));
+        ASSERT_EQ(chmod(game.Path(name).c_str(), 0200), 0);
+        const FolderSnapshot before = SnapshotOf(game.Dir());
+        EXPECT_EQ(RunInChild([&] {
+                      if (!DropPrivileges() || game.Start() != 0) return 2;
+                      const bool defaults = progress[1] == 0 && progress[GAME_CLEARED_OFFSET] == 0 &&
+                                            bgmVolume == 100 && seVolume == 100;
+                      if (!game.StepUntil([] { return gameState == Title; }, 0, 2000)) return 3;
+                      progress[5] = 1;
+                      bgmVolume = 10;
+                      SaveProgress();
+                      SaveSettings();
+                      return defaults ? 0 : 1;
+                  }),
+                  0);
+        // Only the other file, which did not exist, has been made.
+        EXPECT_EQ(ChangedEntries(before, SnapshotOf(game.Dir())),
+                  std::vector<std::string>{progressFile ? "setting.dat" : "data.dat"});
+    }
+}
+
+// Anything in a data file's or a save file's place that is not a regular
+// file reads as missing, without waiting: a FIFO would hold the open until a
+// writer comes, which never happens. The game starts on the defaults and
+// goes on to the title (or, without its title music, to the file-error
+// screen, as for a missing file); a save to such a name fails and leaves it
+// as it is.
+TEST(SpecialFiles, ReadAsMissingWithoutWaitingAndAreNeverReplaced) {
+    enum Kind { Fifo, Folder, Device };
+    struct Case {
+        const char* what;
+        const char* at;
+        Kind kind;
+        std::vector<Link> links;
+        int reaches;                       // the state after the title music step
+        std::vector<std::string> changed;  // by the start-up and both saves
+    };
+    const std::vector<std::string> both = {"data.dat", "setting.dat"};
+    const Case cases[] = {
+        {"a FIFO as the picture archive", "gsx.akn", Fifo, {}, Title, both},
+        {"a FIFO as a sound", "se/24.wav", Fifo, {}, Title, both},
+        {"a FIFO as the title music", "bgm/openning.wav", Fifo, {}, FileError, both},
+        {"a FIFO as setting.dat", "setting.dat", Fifo, {}, Title, {"data.dat"}},
+        {"a FIFO as data.dat", "data.dat", Fifo, {}, Title, {"setting.dat"}},
+        {"a folder as setting.dat", "setting.dat", Folder, {}, Title, {"data.dat"}},
+        {"data.dat a link to a FIFO", "kept/fifo", Fifo, {{"data.dat", "kept/fifo"}}, Title, {"setting.dat"}},
+        {"data.dat a link to a device", "kept/null", Device, {{"data.dat", "kept/null"}}, Title, {"setting.dat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameSetup setup;
+        if (std::string(c.at).find('/') != std::string::npos) setup.omit.insert(c.at);
+        TestGame game(setup);
+        std::filesystem::create_directory(game.Path("kept"));
+        switch (c.kind) {
+        case Fifo:
+            ASSERT_EQ(mkfifo(game.Path(c.at).c_str(), 0644), 0);
+            break;
+        case Folder:
+            std::filesystem::create_directory(game.Path(c.at));
+            break;
+        case Device:
+            // The null device, made here rather than linked from /dev, so the
+            // system's own is never at stake.
+            if (mknod(game.Path(c.at).c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                std::cout << "skipped: no device node can be made here\n";
+                continue;
+            }
+            break;
+        }
+        LayLinks(game, c.links);
+        const FolderSnapshot before = SnapshotOf(game.Dir());
+        EXPECT_EQ(RunInChild([&] {
+                      if (!GiveUpAfter(30) || game.Start() != 0) return 2;
+                      if (!game.StepUntil([&] { return gameState == c.reaches; }, 0, 2000)) return 3;
+                      const bool defaults = bgmVolume == 100 && seVolume == 100 && progress[RANKING_READY_OFFSET] == 1;
+                      SaveProgress();
+                      SaveSettings();
+                      return defaults ? 0 : 1;
+                  }),
+                  0);
+        EXPECT_EQ(ChangedEntries(before, SnapshotOf(game.Dir())), c.changed);
     }
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "core/records.h"
@@ -70,6 +72,7 @@ TEST(SaveStage, WritesTheStageTheNameAndTheSettingsByteForByte) {
     PressOk(e);
     EXPECT_EQ(phase, 1);
     EXPECT_EQ(sceneCounterB, 0);
+    const FolderSnapshot before = SnapshotOf(e.game.Dir());
     e.Tap(DECIDE);
     EXPECT_EQ(gameState, Editor);
     EXPECT_EQ(cursor, 0);
@@ -80,7 +83,7 @@ TEST(SaveStage, WritesTheStageTheNameAndTheSettingsByteForByte) {
     const int name[15] = {3, 20, 37, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
     for (int i = 0; i < 15; ++i) expected.bytes[static_cast<std::size_t>(NAME_OFFSET + i)] = static_cast<std::uint8_t>(name[i]);
     EXPECT_EQ(e.ReadSlot(12), expected.bytes);
-    EXPECT_FALSE(e.game.FileExists("stage/12.stg.tmp"));
+    EXPECT_EQ(ChangedEntries(before, SnapshotOf(e.game.Dir())), std::vector<std::string>{"stage/12.stg"});
 
     // The list shows the new name on its next entry.
     e.MenuItem(6);
@@ -142,7 +145,7 @@ void FailedSaveInChild(EditorGame& e, bool (*limit)()) {
 }
 
 TEST(SaveStage, AFailedSaveLeavesTheOldFileAndTellsThePlayer) {
-    enum Lock { Unlocked, ReadOnlyFolder, ReadOnlyFile };
+    enum Lock { Unlocked, ReadOnlyFolder, ReadOnlyFile, UnreadableFile };
     struct Case {
         const char* what;
         Lock lock;
@@ -150,6 +153,7 @@ TEST(SaveStage, AFailedSaveLeavesTheOldFileAndTellsThePlayer) {
     };
     for (const Case& c : {Case{"read-only stage directory", ReadOnlyFolder, DropPrivileges},
                           Case{"a stage file the player may not write", ReadOnlyFile, DropPrivileges},
+                          Case{"a stage file the player may not read", UnreadableFile, DropPrivileges},
                           Case{"a disk that fills", Unlocked, LimitFileSize}}) {
         EditorGame e;
         const StageImage old = NamedStage({1, 2});
@@ -165,16 +169,22 @@ TEST(SaveStage, AFailedSaveLeavesTheOldFileAndTellsThePlayer) {
                 ASSERT_TRUE(GiveToUnprivilegedUser(path)) << path;
             }
         }
-        if (c.lock == ReadOnlyFolder) {
-            ASSERT_EQ(chmod(e.game.Path("stage").c_str(), 0555), 0);
-        }
         if (c.lock == ReadOnlyFile) {
             ASSERT_EQ(chmod(e.game.Path(SlotFile(3)).c_str(), 0444), 0);
         }
+        // Writable, but not readable: it could not have been listed or
+        // loaded, so what it holds is unknown and must not be lost.
+        if (c.lock == UnreadableFile) {
+            ASSERT_EQ(chmod(e.game.Path(SlotFile(3)).c_str(), 0200), 0);
+        }
+        const FolderSnapshot before = SnapshotOf(e.game.Dir());
+        if (c.lock == ReadOnlyFolder) {
+            ASSERT_EQ(chmod(e.game.Path("stage").c_str(), 0555), 0);
+        }
         FailedSaveInChild(e, c.limit);
         ASSERT_EQ(chmod(e.game.Path("stage").c_str(), 0755), 0);
+        EXPECT_EQ(ChangedEntries(before, SnapshotOf(e.game.Dir())), std::vector<std::string>{}) << c.what;
         EXPECT_EQ(e.ReadSlot(3), old.bytes) << c.what;
-        EXPECT_FALSE(e.game.FileExists("stage/03.stg.tmp")) << c.what;
         // Where the file can be written, the same save goes through.
         e.Tap(DECIDE);
         EXPECT_EQ(gameState, Editor);
@@ -184,27 +194,36 @@ TEST(SaveStage, AFailedSaveLeavesTheOldFileAndTellsThePlayer) {
 
 // The player's own arrangement of the slot's file survives a save: a link
 // stays a link and the stage lands in the file it points to, in a folder of
-// the player's beside the game's; the file keeps its mode.
+// the player's beside the game's; the file keeps its mode. Nothing else
+// changes, not even what lies beside the file under a name a temporary file
+// might have had.
 TEST(SaveStage, ALinkedSlotStaysALinkAndTheFileKeepsItsMode) {
     struct Case {
         const char* what;
         bool linked;
         const char* file;  // the file that receives the stage
         int mode;
+        const char* besideLink;  // a link laid beside that file to another of the player's
     };
     const Case cases[] = {
-        {"a link into another folder", true, "kept/07.stg", 0600},
-        {"a file of mode 0640", false, "stage/07.stg", 0640},
+        {"a link into another folder", true, "kept/07.stg", 0600, nullptr},
+        {"a file of mode 0640", false, "stage/07.stg", 0640, nullptr},
+        {"a link by a temporary-looking name", false, "stage/07.stg", 0644, "stage/07.stg.tmp"},
+        {"the same beside a linked file", true, "kept/07.stg", 0644, "kept/07.stg.tmp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EditorGame e;
         fs::create_directory(e.game.Path("kept"));
         e.game.WriteFile(c.file, NamedStage({1, 2}).bytes);
+        e.game.WriteFile("kept/other.stg", NamedStage({3, 4}).bytes);
         ASSERT_EQ(chmod(e.game.Path(c.file).c_str(), static_cast<mode_t>(c.mode)), 0);
         if (c.linked) fs::create_symlink(e.game.Path(c.file), e.game.Path(SlotFile(7)));
+        if (c.besideLink != nullptr) fs::create_symlink(e.game.Path("kept/other.stg"), e.game.Path(c.besideLink));
         OpenSaveBoxWithABlock(e, 7);
+        const FolderSnapshot before = SnapshotOf(e.game.Dir());
         e.Tap(DECIDE);
+        EXPECT_EQ(ChangedEntries(before, SnapshotOf(e.game.Dir())), std::vector<std::string>{c.file});
         EXPECT_EQ(gameState, Editor);
         const Bytes saved = e.game.ReadFile(c.file);
         ASSERT_EQ(saved.size(), 4880u);
@@ -212,7 +231,6 @@ TEST(SaveStage, ALinkedSlotStaysALinkAndTheFileKeepsItsMode) {
         EXPECT_EQ(saved[NAME_OFFSET + 2], 9);
         EXPECT_EQ(fs::is_symlink(e.game.Path(SlotFile(7))), c.linked);
         EXPECT_EQ(FileModeOf(e.game.Path(c.file)), c.mode);
-        EXPECT_FALSE(e.game.FileExists(std::string(c.file) + ".tmp"));
     }
 }
 
@@ -226,6 +244,7 @@ TEST(SaveStage, ADirectoryInPlaceOfTheFileIsNotReplaced) {
     TypeGlyph(e, 9);
     PressOk(e);
     ASSERT_EQ(phase, 1);
+    const FolderSnapshot before = SnapshotOf(e.game.Dir());
     e.game.ClearLog();
     e.Tap(DECIDE);
     EXPECT_EQ(gameState, SaveStage);
@@ -233,7 +252,59 @@ TEST(SaveStage, ADirectoryInPlaceOfTheFileIsNotReplaced) {
     EXPECT_EQ(e.Sounds("se/22.wav"), 1);
     EXPECT_EQ(e.Sounds("se/24.wav"), 0);
     EXPECT_TRUE(fs::is_directory(e.game.Path(SlotFile(8) + "/keep")));
-    EXPECT_FALSE(e.game.FileExists("stage/08.stg.tmp"));
+    EXPECT_EQ(ChangedEntries(before, SnapshotOf(e.game.Dir())), std::vector<std::string>{});
+}
+
+// A slot whose name holds a FIFO or a device, or a link to one, is listed as
+// an empty slot at once (a FIFO would otherwise hold the list until a writer
+// came), and a stage saved there is refused as any failed save is: the
+// refusal sound, back to the name, and the thing left as it is. Run in a
+// child that an alarm ends, so a wait fails the test instead of hanging it.
+TEST(SaveStage, ASlotThatIsNoFileListsAsEmptyAndIsNotReplaced) {
+    enum Kind { Fifo, Device };
+    struct Case {
+        const char* what;
+        const char* at;
+        Kind kind;
+        bool linked;  // the slot's name a link to it
+    };
+    const Case cases[] = {
+        {"a FIFO", "stage/05.stg", Fifo, false},
+        {"a link to a FIFO", "kept/fifo", Fifo, true},
+        {"a link to a device", "kept/null", Device, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorGame e;
+        e.WriteSlot(4, NamedStage({1}));
+        e.WriteSlot(6, NamedStage({2}));
+        fs::create_directory(e.game.Path("kept"));
+        if (c.kind == Fifo) {
+            ASSERT_EQ(mkfifo(e.game.Path(c.at).c_str(), 0644), 0);
+        } else if (mknod(e.game.Path(c.at).c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            std::cout << "skipped: no device node can be made here\n";
+            continue;
+        }
+        if (c.linked) fs::create_symlink(e.game.Path(c.at), e.game.Path(SlotFile(5)));
+        const FolderSnapshot before = SnapshotOf(e.game.Dir());
+        EXPECT_EQ(RunInChild([&] {
+                      if (!GiveUpAfter(30)) return 2;
+                      e.EnterList();
+                      if (gameState != UserStageList) return 3;
+                      if (slotExists[3] != 1 || slotExists[4] != 0 || slotExists[5] != 1) return 4;
+                      e.Remake(5, 1);
+                      e.MenuItem(5);
+                      TypeGlyph(e, 9);
+                      PressOk(e);
+                      e.game.ClearLog();
+                      e.Tap(DECIDE);
+                      const bool refused = gameState == SaveStage && phase == 0 && e.Sounds("se/22.wav") == 1 &&
+                                           e.Sounds("se/24.wav") == 0;
+                      return refused ? 0 : 1;
+                  }),
+                  0);
+        EXPECT_EQ(ChangedEntries(before, SnapshotOf(e.game.Dir())), std::vector<std::string>{});
+    }
 }
 
 TEST(SaveStage, AShortFileIsEditedFromZerosNotFromThePreviousStage) {

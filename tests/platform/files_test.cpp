@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using fixtures::TempDir;
 
 namespace {
@@ -77,6 +81,53 @@ TEST(PlainOpen, RefusesMissingFilesAndDirectories) {
     EXPECT_EQ(PlainOpen(dir.Path("none").c_str(), 0, 1), 0u);
     EXPECT_EQ(PlainOpen(dir.dir().c_str(), 0, 1), 0u);
     EXPECT_EQ(PlainOpen(nullptr, 0, 1), 0u);
+}
+
+// Only a regular file opens, whatever name leads to it. A FIFO without a
+// writer would hold an ordinary open forever, so each name is tried in a
+// child that an alarm ends: a wait fails the test instead of hanging it.
+TEST(PlainOpen, OpensRegularFilesOnlyAndNeverWaits) {
+    TempDir dir;
+    fixtures::WriteBytes(dir.Path("file"), Sequence(4));
+    ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("file", dir.Path("to-file").c_str()), 0);
+    ASSERT_EQ(symlink("fifo", dir.Path("to-fifo").c_str()), 0);
+    ASSERT_EQ(symlink("none", dir.Path("to-nothing").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", dir.Path("to-device").c_str()), 0);
+    struct Case {
+        const char* name;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"file", true},  {"to-file", true},     {"fifo", false},      {"to-fifo", false},
+        {"none", false}, {"to-nothing", false}, {"to-device", false}, {"", false},  // the folder itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Path(c.name);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            alarm(10);
+            int wrong = 0;
+            std::FILE* f = OpenRegularFile(path.c_str());
+            if ((f != nullptr) != c.opens) wrong |= 1;
+            if (f != nullptr) std::fclose(f);
+            const KitFile h = PlainOpen(path.c_str(), 0, 1);
+            if ((h != 0) != c.opens) wrong |= 2;
+            if (h != 0) {
+                // Opened for ordinary, waiting reads all the same.
+                std::vector<unsigned char> buffer(4);
+                if (PlainRead(buffer.data(), 4, 1, h) != 1 || buffer != Sequence(4)) wrong |= 4;
+                PlainClose(h);
+            }
+            _exit(wrong);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the open waited";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: OpenRegularFile, 2: PlainOpen, 4: the read";
+    }
 }
 
 TEST(DataFiles, SizeOpenReadClose) {

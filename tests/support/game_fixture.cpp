@@ -1,5 +1,6 @@
 #include "tests/support/game_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -254,8 +255,52 @@ int FileModeOf(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
 }
 
+bool GiveUpAfter(int seconds) {
+    std::signal(SIGALRM, SIG_DFL);
+    alarm(static_cast<unsigned>(seconds));
+    return true;
+}
+
+FolderSnapshot SnapshotOf(const std::string& dir) {
+    FolderSnapshot snapshot;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string path = entry.path().lexically_relative(dir).string();
+        struct stat info {};
+        if (lstat(entry.path().c_str(), &info) != 0) continue;
+        std::string& description = snapshot[path];
+        description = std::to_string(info.st_mode) + " ";
+        if (S_ISLNK(info.st_mode)) {
+            description += fs::read_symlink(entry.path()).string();
+        } else if (S_ISREG(info.st_mode)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            description.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+            description += std::to_string(info.st_rdev);
+        }
+    }
+    return snapshot;
+}
+
+std::vector<std::string> ChangedEntries(const FolderSnapshot& before, const FolderSnapshot& after) {
+    std::vector<std::string> changed;
+    for (const auto& [path, description] : before) {
+        const auto found = after.find(path);
+        if (found == after.end() || found->second != description) changed.push_back(path);
+    }
+    for (const auto& [path, description] : after) {
+        if (before.count(path) == 0) changed.push_back(path);
+    }
+    std::sort(changed.begin(), changed.end());
+    return changed;
+}
+
 bool LimitFileSize() {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{50, 50};
     return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+bool LimitOpenFiles() {
+    const rlimit limit{0, 0};
+    return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,11 +113,27 @@ int RunInChild(const std::function<int()>& body);
 // beyond 50 bytes, so a write fails half-way as on a full disk.
 bool DropPrivileges();
 bool LimitFileSize();
+// LimitOpenFiles lets no file be opened at all, so a save cannot even begin.
+bool LimitOpenFiles();
 // Makes a file or folder the property of the user DropPrivileges becomes,
 // so that only its mode decides what that user may do with it.
 bool GiveToUnprivilegedUser(const std::string& path);
 // The permission bits of a file; -1 when there is none.
 int FileModeOf(const std::string& path);
+// Makes a forked child give up by itself (killed by an alarm) when its body
+// waits for longer than the given seconds, so a test of something that must
+// never wait fails instead of hanging.
+bool GiveUpAfter(int seconds);
+
+// Everything that lies in a folder and below, links not followed: for each
+// entry (by its path inside the folder) its kind and mode, a file's bytes, a
+// link's target. Nothing is opened but regular files, so a FIFO or a device
+// may lie there. Two snapshots tell what a step created, changed or removed.
+using FolderSnapshot = std::map<std::string, std::string>;
+FolderSnapshot SnapshotOf(const std::string& dir);
+// The entries that one snapshot holds and the other does not, or holds
+// otherwise; sorted.
+std::vector<std::string> ChangedEntries(const FolderSnapshot& before, const FolderSnapshot& after);
 
 // Whether this build runs under AddressSanitizer, where the long walks and
 // soaks take several times longer and run shorter.
