@@ -129,17 +129,21 @@ TEST(SaveStage, TheNameEntryKeepsToFifteenGlyphsAndRefusesAnEmptyName) {
     EXPECT_EQ(e.ReadSlot(7), NamedStage({4, 99, 6}).bytes);
 }
 
+// Answers Yes in the save box: true when the save was refused as the player
+// must be told of it, at once: the refusal sound, no success sound, and back
+// at the name.
+bool YesIsRefused(EditorGame& e) {
+    e.game.ClearLog();
+    e.Tap(DECIDE);
+    return gameState == SaveStage && phase == 0 && e.Sounds("se/22.wav") == 1 && e.Sounds("se/24.wav") == 0;
+}
+
 // Answers Yes to a save in a child process that cannot replace the slot's
-// file: there the player must hear the refusal at once and be back at the
-// name. The parent's game stays in the box, so the same save can follow.
+// file. The parent's game stays in the box, so the same save can follow.
 void FailedSaveInChild(EditorGame& e, bool (*limit)()) {
     EXPECT_EQ(RunInChild([&] {
                   if (!limit()) return 2;
-                  e.game.ClearLog();
-                  e.Tap(DECIDE);
-                  const bool told = gameState == SaveStage && phase == 0 && e.Sounds("se/22.wav") == 1 &&
-                                    e.Sounds("se/24.wav") == 0;
-                  return told ? 0 : 1;
+                  return YesIsRefused(e) ? 0 : 1;
               }),
               0);
 }
@@ -296,11 +300,7 @@ TEST(SaveStage, ASlotThatIsNoFileListsAsEmptyAndIsNotReplaced) {
                       e.MenuItem(5);
                       TypeGlyph(e, 9);
                       PressOk(e);
-                      e.game.ClearLog();
-                      e.Tap(DECIDE);
-                      const bool refused = gameState == SaveStage && phase == 0 && e.Sounds("se/22.wav") == 1 &&
-                                           e.Sounds("se/24.wav") == 0;
-                      return refused ? 0 : 1;
+                      return YesIsRefused(e) ? 0 : 1;
                   }),
                   0);
         EXPECT_EQ(ChangedEntries(before, SnapshotOf(e.game.Dir())), std::vector<std::string>{});
