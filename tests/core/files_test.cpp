@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "core/records.h"
@@ -505,7 +504,7 @@ TEST(SpecialFiles, ReadAsMissingWithoutWaitingAndAreNeverReplaced) {
         case Device:
             // The null device, made here rather than linked from /dev, so the
             // system's own is never at stake.
-            if (mknod(game.Path(c.at).c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            if (!MakeNullDevice(game.Path(c.at))) {
                 std::cout << "skipped: no device node can be made here\n";
                 continue;
             }

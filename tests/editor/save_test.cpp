@@ -6,7 +6,6 @@
 #include <iostream>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "core/records.h"
@@ -285,7 +284,7 @@ TEST(SaveStage, ASlotThatIsNoFileListsAsEmptyAndIsNotReplaced) {
         fs::create_directory(e.game.Path("kept"));
         if (c.kind == Fifo) {
             ASSERT_EQ(mkfifo(e.game.Path(c.at).c_str(), 0644), 0);
-        } else if (mknod(e.game.Path(c.at).c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        } else if (!MakeNullDevice(e.game.Path(c.at))) {
             std::cout << "skipped: no device node can be made here\n";
             continue;
         }

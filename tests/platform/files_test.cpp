@@ -6,8 +6,9 @@
 #include <cstring>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/child_process.h"
 
 using fixtures::TempDir;
 
@@ -105,28 +106,24 @@ TEST(PlainOpen, OpensRegularFilesOnlyAndNeverWaits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.Path(c.name);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            alarm(10);
-            int wrong = 0;
+        const int wrong = RunInChild([&] {
+            GiveUpAfter(10);
+            int faults = 0;
             std::FILE* f = OpenRegularFile(path.c_str());
-            if ((f != nullptr) != c.opens) wrong |= 1;
+            if ((f != nullptr) != c.opens) faults |= 1;
             if (f != nullptr) std::fclose(f);
             const KitFile h = PlainOpen(path.c_str(), 0, 1);
-            if ((h != 0) != c.opens) wrong |= 2;
+            if ((h != 0) != c.opens) faults |= 2;
             if (h != 0) {
                 // Opened for ordinary, waiting reads all the same.
                 std::vector<unsigned char> buffer(4);
-                if (PlainRead(buffer.data(), 4, 1, h) != 1 || buffer != Sequence(4)) wrong |= 4;
+                if (PlainRead(buffer.data(), 4, 1, h) != 1 || buffer != Sequence(4)) faults |= 4;
                 PlainClose(h);
             }
-            _exit(wrong);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "the open waited";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: OpenRegularFile, 2: PlainOpen, 4: the read";
+            return faults;
+        });
+        ASSERT_NE(wrong, -1) << "the open waited";
+        EXPECT_EQ(wrong, 0) << "1: OpenRegularFile, 2: PlainOpen, 4: the read";
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,15 +229,6 @@ std::vector<std::uint8_t> SettingsFile(const std::vector<int>& map, int bgm, int
     return data;
 }
 
-int RunInChild(const std::function<int()>& body) {
-    const pid_t child = fork();
-    if (child == -1) return -1;
-    if (child == 0) _exit(body());
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 namespace {
 // "nobody"
 constexpr int UNPRIVILEGED_ID = 65534;
@@ -255,10 +247,8 @@ int FileModeOf(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
 }
 
-bool GiveUpAfter(int seconds) {
-    std::signal(SIGALRM, SIG_DFL);
-    alarm(static_cast<unsigned>(seconds));
-    return true;
+bool MakeNullDevice(const std::string& path) {
+    return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
 }
 
 FolderSnapshot SnapshotOf(const std::string& dir) {

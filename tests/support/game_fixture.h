@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "tests/support/child_process.h"
 #include "tools/replay/headless_session.h"
 
 struct GameSetup {
@@ -104,11 +105,7 @@ std::vector<std::uint8_t> ProgressFile(const std::vector<int>& statuses = {}, in
 std::vector<std::uint8_t> SettingsFile(const std::vector<int>& map = {1, 2, 3, 4, 5, 6, 7, 8}, int bgm = 100,
                                        int se = 100, int full = 0, int effects = 0);
 
-// Runs the body in a forked child, which ends with the body's result as its
-// exit status, and returns that status (-1 when the child did not exit by
-// itself). Limits set in the body never reach the test process.
-int RunInChild(const std::function<int()>& body);
-// Limits for such a child. The superuser writes into read-only folders:
+// Limits for a child of RunInChild. The superuser writes into read-only folders:
 // DropPrivileges gives the rights up first. LimitFileSize lets no file grow
 // beyond 50 bytes, so a write fails half-way as on a full disk.
 bool DropPrivileges();
@@ -120,10 +117,10 @@ bool LimitOpenFiles();
 bool GiveToUnprivilegedUser(const std::string& path);
 // The permission bits of a file; -1 when there is none.
 int FileModeOf(const std::string& path);
-// Makes a forked child give up by itself (killed by an alarm) when its body
-// waits for longer than the given seconds, so a test of something that must
-// never wait fails instead of hanging.
-bool GiveUpAfter(int seconds);
+// Makes the null device (character device 1,3) at the path, a test's own
+// rather than the system's, so a fault could never harm the real one;
+// false where no device node can be made (an unprivileged user).
+bool MakeNullDevice(const std::string& path);
 
 // Everything that lies in a folder and below, links not followed: for each
 // entry (by its path inside the folder) its kind and mode, a file's bytes, a
