@@ -106,7 +106,7 @@ TEST(PlainOpen, OpensRegularFilesOnlyAndNeverWaits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.Path(c.name);
-        const int wrong = RunInChild([&] {
+        const ChildResult wrong = RunInChild([&] {
             GiveUpAfter(10);
             int faults = 0;
             std::FILE* f = OpenRegularFile(path.c_str());
@@ -122,7 +122,7 @@ TEST(PlainOpen, OpensRegularFilesOnlyAndNeverWaits) {
             }
             return faults;
         });
-        ASSERT_NE(wrong, -1) << "the open waited";
+        ASSERT_TRUE(wrong.Exited()) << wrong;
         EXPECT_EQ(wrong, 0) << "1: OpenRegularFile, 2: PlainOpen, 4: the read";
     }
 }

@@ -229,26 +229,9 @@ std::vector<std::uint8_t> SettingsFile(const std::vector<int>& map, int bgm, int
     return data;
 }
 
-namespace {
-// "nobody"
-constexpr int UNPRIVILEGED_ID = 65534;
-}
-
-bool DropPrivileges() {
-    return geteuid() != 0 || (setgid(UNPRIVILEGED_ID) == 0 && setuid(UNPRIVILEGED_ID) == 0);
-}
-
-bool GiveToUnprivilegedUser(const std::string& path) {
-    return geteuid() != 0 || chown(path.c_str(), UNPRIVILEGED_ID, UNPRIVILEGED_ID) == 0;
-}
-
 int FileModeOf(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
-}
-
-bool MakeNullDevice(const std::string& path) {
-    return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
 }
 
 FolderSnapshot SnapshotOf(const std::string& dir) {

@@ -105,23 +105,14 @@ std::vector<std::uint8_t> ProgressFile(const std::vector<int>& statuses = {}, in
 std::vector<std::uint8_t> SettingsFile(const std::vector<int>& map = {1, 2, 3, 4, 5, 6, 7, 8}, int bgm = 100,
                                        int se = 100, int full = 0, int effects = 0);
 
-// Limits for a child of RunInChild. The superuser writes into read-only folders:
-// DropPrivileges gives the rights up first. LimitFileSize lets no file grow
-// beyond 50 bytes, so a write fails half-way as on a full disk.
-bool DropPrivileges();
+// Limits for a child of RunInChild (DropPrivileges is in child_process.h).
+// LimitFileSize lets no file grow beyond 50 bytes, so a write fails
+// half-way as on a full disk.
 bool LimitFileSize();
 // LimitOpenFiles lets no file be opened at all, so a save cannot even begin.
 bool LimitOpenFiles();
-// Makes a file or folder the property of the user DropPrivileges becomes,
-// so that only its mode decides what that user may do with it.
-bool GiveToUnprivilegedUser(const std::string& path);
 // The permission bits of a file; -1 when there is none.
 int FileModeOf(const std::string& path);
-// Makes the null device (character device 1,3) at the path, a test's own
-// rather than the system's, so a fault could never harm the real one;
-// false where no device node can be made (an unprivileged user).
-bool MakeNullDevice(const std::string& path);
-
 // Everything that lies in a folder and below, links not followed: for each
 // entry (by its path inside the folder) its kind and mode, a file's bytes, a
 // link's target. Nothing is opened but regular files, so a FIFO or a device
