@@ -467,61 +467,74 @@ TEST(Saves, AnUnreadableFileIsNoFirstStart) {
 // goes on to the title (or, without its title music, to the file-error
 // screen, as for a missing file); a save to such a name fails and leaves it
 // as it is.
+enum class Special { Fifo, Folder, Device };
+struct SpecialCase {
+    const char* what;
+    const char* at;
+    Special kind;
+    std::vector<Link> links;
+    int reaches;                       // the state after the title music step
+    std::vector<std::string> changed;  // by the start-up and both saves
+};
+
+void CheckSpecialFile(const SpecialCase& c) {
+    SCOPED_TRACE(c.what);
+    GameSetup setup;
+    if (std::string(c.at).find('/') != std::string::npos) setup.omit.insert(c.at);
+    TestGame game(setup);
+    std::filesystem::create_directory(game.Path("kept"));
+    switch (c.kind) {
+    case Special::Fifo:
+        ASSERT_EQ(mkfifo(game.Path(c.at).c_str(), 0644), 0);
+        break;
+    case Special::Folder:
+        std::filesystem::create_directory(game.Path(c.at));
+        break;
+    case Special::Device:
+        // The null device, made here rather than linked from /dev, so the
+        // system's own is never at stake.
+        if (!MakeNullDevice(game.Path(c.at))) GTEST_SKIP() << "no device node can be made by this user";
+        break;
+    }
+    LayLinks(game, c.links);
+    const FolderSnapshot before = SnapshotOf(game.Dir());
+    EXPECT_EQ(RunInChild([&] {
+                  if (!GiveUpAfter(30) || game.Start() != 0) return 2;
+                  if (!game.StepUntil([&] { return gameState == c.reaches; }, 0, 2000)) return 3;
+                  const bool defaults = bgmVolume == 100 && seVolume == 100 && progress[RANKING_READY_OFFSET] == 1;
+                  SaveProgress();
+                  SaveSettings();
+                  return defaults ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(ChangedEntries(before, SnapshotOf(game.Dir())), c.changed);
+}
+
 TEST(SpecialFiles, ReadAsMissingWithoutWaitingAndAreNeverReplaced) {
-    enum Kind { Fifo, Folder, Device };
-    struct Case {
-        const char* what;
-        const char* at;
-        Kind kind;
-        std::vector<Link> links;
-        int reaches;                       // the state after the title music step
-        std::vector<std::string> changed;  // by the start-up and both saves
-    };
     const std::vector<std::string> both = {"data.dat", "setting.dat"};
-    const Case cases[] = {
-        {"a FIFO as the picture archive", "gsx.akn", Fifo, {}, Title, both},
-        {"a FIFO as a sound", "se/24.wav", Fifo, {}, Title, both},
-        {"a FIFO as the title music", "bgm/openning.wav", Fifo, {}, FileError, both},
-        {"a FIFO as setting.dat", "setting.dat", Fifo, {}, Title, {"data.dat"}},
-        {"a FIFO as data.dat", "data.dat", Fifo, {}, Title, {"setting.dat"}},
-        {"a folder as setting.dat", "setting.dat", Folder, {}, Title, {"data.dat"}},
-        {"data.dat a link to a FIFO", "kept/fifo", Fifo, {{"data.dat", "kept/fifo"}}, Title, {"setting.dat"}},
-        {"data.dat a link to a device", "kept/null", Device, {{"data.dat", "kept/null"}}, Title, {"setting.dat"}},
+    const SpecialCase cases[] = {
+        {"a FIFO as the picture archive", "gsx.akn", Special::Fifo, {}, Title, both},
+        {"a FIFO as a sound", "se/24.wav", Special::Fifo, {}, Title, both},
+        {"a FIFO as the title music", "bgm/openning.wav", Special::Fifo, {}, FileError, both},
+        {"a FIFO as setting.dat", "setting.dat", Special::Fifo, {}, Title, {"data.dat"}},
+        {"a FIFO as data.dat", "data.dat", Special::Fifo, {}, Title, {"setting.dat"}},
+        {"a folder as setting.dat", "setting.dat", Special::Folder, {}, Title, {"data.dat"}},
+        {"data.dat a link to a FIFO", "kept/fifo", Special::Fifo, {{"data.dat", "kept/fifo"}}, Title, {"setting.dat"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GameSetup setup;
-        if (std::string(c.at).find('/') != std::string::npos) setup.omit.insert(c.at);
-        TestGame game(setup);
-        std::filesystem::create_directory(game.Path("kept"));
-        switch (c.kind) {
-        case Fifo:
-            ASSERT_EQ(mkfifo(game.Path(c.at).c_str(), 0644), 0);
-            break;
-        case Folder:
-            std::filesystem::create_directory(game.Path(c.at));
-            break;
-        case Device:
-            // The null device, made here rather than linked from /dev, so the
-            // system's own is never at stake.
-            if (!MakeNullDevice(game.Path(c.at))) {
-                std::cout << "skipped: no device node can be made here\n";
-                continue;
-            }
-            break;
-        }
-        LayLinks(game, c.links);
-        const FolderSnapshot before = SnapshotOf(game.Dir());
-        EXPECT_EQ(RunInChild([&] {
-                      if (!GiveUpAfter(30) || game.Start() != 0) return 2;
-                      if (!game.StepUntil([&] { return gameState == c.reaches; }, 0, 2000)) return 3;
-                      const bool defaults = bgmVolume == 100 && seVolume == 100 && progress[RANKING_READY_OFFSET] == 1;
-                      SaveProgress();
-                      SaveSettings();
-                      return defaults ? 0 : 1;
-                  }),
-                  0);
-        EXPECT_EQ(ChangedEntries(before, SnapshotOf(game.Dir())), c.changed);
+    for (const SpecialCase& c : cases) CheckSpecialFile(c);
+}
+
+// Only the superuser may make a device node, so these rows are skipped for
+// anyone else.
+TEST(SpecialFiles, ADeviceReadsAsMissingAndIsNeverReplaced) {
+    const SpecialCase cases[] = {
+        {"data.dat a link to a device", "kept/null", Special::Device, {{"data.dat", "kept/null"}}, Title,
+         {"setting.dat"}},
+        {"setting.dat a device", "setting.dat", Special::Device, {}, Title, {"data.dat"}},
+    };
+    for (const SpecialCase& c : cases) {
+        CheckSpecialFile(c);
+        if (IsSkipped()) return;
     }
 }
 

@@ -187,11 +187,16 @@ TEST(SaveStage, AFailedSaveLeavesTheOldFileAndTellsThePlayer) {
         FailedSaveInChild(e, c.limit);
         ASSERT_EQ(chmod(e.game.Path("stage").c_str(), 0755), 0);
         EXPECT_EQ(ChangedEntries(before, SnapshotOf(e.game.Dir())), std::vector<std::string>{}) << c.what;
+        // The file's lock comes off too, so whoever runs the test may read
+        // and write it again: the old bytes are still there, and the same
+        // save goes through.
+        ASSERT_EQ(chmod(e.game.Path(SlotFile(3)).c_str(), 0644), 0);
         EXPECT_EQ(e.ReadSlot(3), old.bytes) << c.what;
-        // Where the file can be written, the same save goes through.
         e.Tap(DECIDE);
-        EXPECT_EQ(gameState, Editor);
-        EXPECT_EQ(e.ReadSlot(3)[4 * 80 + 4], 20);
+        EXPECT_EQ(gameState, Editor) << c.what;
+        const Bytes saved = e.ReadSlot(3);
+        ASSERT_EQ(saved.size(), 4880u) << c.what;
+        EXPECT_EQ(saved[4 * 80 + 4], 20) << c.what;
     }
 }
 
@@ -263,46 +268,56 @@ TEST(SaveStage, ADirectoryInPlaceOfTheFileIsNotReplaced) {
 // came), and a stage saved there is refused as any failed save is: the
 // refusal sound, back to the name, and the thing left as it is. Run in a
 // child that an alarm ends, so a wait fails the test instead of hanging it.
+enum class NoFile { Fifo, Device };
+struct NoFileCase {
+    const char* what;
+    const char* at;
+    NoFile kind;
+    bool linked;  // the slot's name a link to it
+};
+
+void CheckSlotThatIsNoFile(const NoFileCase& c) {
+    SCOPED_TRACE(c.what);
+    EditorGame e;
+    e.WriteSlot(4, NamedStage({1}));
+    e.WriteSlot(6, NamedStage({2}));
+    fs::create_directory(e.game.Path("kept"));
+    if (c.kind == NoFile::Fifo) {
+        ASSERT_EQ(mkfifo(e.game.Path(c.at).c_str(), 0644), 0);
+    } else if (!MakeNullDevice(e.game.Path(c.at))) {
+        GTEST_SKIP() << "no device node can be made by this user";
+    }
+    if (c.linked) fs::create_symlink(e.game.Path(c.at), e.game.Path(SlotFile(5)));
+    const FolderSnapshot before = SnapshotOf(e.game.Dir());
+    EXPECT_EQ(RunInChild([&] {
+                  if (!GiveUpAfter(30)) return 2;
+                  e.EnterList();
+                  if (gameState != UserStageList) return 3;
+                  if (slotExists[3] != 1 || slotExists[4] != 0 || slotExists[5] != 1) return 4;
+                  e.Remake(5, 1);
+                  e.MenuItem(5);
+                  TypeGlyph(e, 9);
+                  PressOk(e);
+                  return YesIsRefused(e) ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(ChangedEntries(before, SnapshotOf(e.game.Dir())), std::vector<std::string>{});
+}
+
 TEST(SaveStage, ASlotThatIsNoFileListsAsEmptyAndIsNotReplaced) {
-    enum Kind { Fifo, Device };
-    struct Case {
-        const char* what;
-        const char* at;
-        Kind kind;
-        bool linked;  // the slot's name a link to it
-    };
-    const Case cases[] = {
-        {"a FIFO", "stage/05.stg", Fifo, false},
-        {"a link to a FIFO", "kept/fifo", Fifo, true},
-        {"a link to a device", "kept/null", Device, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EditorGame e;
-        e.WriteSlot(4, NamedStage({1}));
-        e.WriteSlot(6, NamedStage({2}));
-        fs::create_directory(e.game.Path("kept"));
-        if (c.kind == Fifo) {
-            ASSERT_EQ(mkfifo(e.game.Path(c.at).c_str(), 0644), 0);
-        } else if (!MakeNullDevice(e.game.Path(c.at))) {
-            std::cout << "skipped: no device node can be made here\n";
-            continue;
-        }
-        if (c.linked) fs::create_symlink(e.game.Path(c.at), e.game.Path(SlotFile(5)));
-        const FolderSnapshot before = SnapshotOf(e.game.Dir());
-        EXPECT_EQ(RunInChild([&] {
-                      if (!GiveUpAfter(30)) return 2;
-                      e.EnterList();
-                      if (gameState != UserStageList) return 3;
-                      if (slotExists[3] != 1 || slotExists[4] != 0 || slotExists[5] != 1) return 4;
-                      e.Remake(5, 1);
-                      e.MenuItem(5);
-                      TypeGlyph(e, 9);
-                      PressOk(e);
-                      return YesIsRefused(e) ? 0 : 1;
-                  }),
-                  0);
-        EXPECT_EQ(ChangedEntries(before, SnapshotOf(e.game.Dir())), std::vector<std::string>{});
+    for (const NoFileCase& c : {NoFileCase{"a FIFO", "stage/05.stg", NoFile::Fifo, false},
+                                NoFileCase{"a link to a FIFO", "kept/fifo", NoFile::Fifo, true}}) {
+        CheckSlotThatIsNoFile(c);
+    }
+}
+
+// Only the superuser may make a device node, so these rows are skipped for
+// anyone else.
+TEST(SaveStage, ASlotThatIsADeviceListsAsEmptyAndIsNotReplaced) {
+    for (const NoFileCase& c : {NoFileCase{"a link to a device", "kept/null", NoFile::Device, true},
+                                NoFileCase{"a device", "stage/05.stg", NoFile::Device, false}}) {
+        CheckSlotThatIsNoFile(c);
+        if (IsSkipped()) return;
     }
 }
 

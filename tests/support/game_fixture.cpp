@@ -241,7 +241,15 @@ FolderSnapshot SnapshotOf(const std::string& dir) {
         struct stat info {};
         if (lstat(entry.path().c_str(), &info) != 0) continue;
         std::string& description = snapshot[path];
-        description = std::to_string(info.st_mode) + " ";
+        // What can always be seen, even of a file the test may not read: a
+        // file put in another's place has a new inode, a rewritten one a new
+        // modification time. A folder's own times change with its entries,
+        // which are compared one by one instead.
+        description = std::to_string(info.st_mode) + " " + std::to_string(info.st_ino) + " ";
+        if (!S_ISDIR(info.st_mode)) {
+            description += std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
+                           std::to_string(info.st_mtim.tv_nsec) + " ";
+        }
         if (S_ISLNK(info.st_mode)) {
             description += fs::read_symlink(entry.path()).string();
         } else if (S_ISREG(info.st_mode)) {

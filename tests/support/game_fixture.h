@@ -114,7 +114,8 @@ bool LimitOpenFiles();
 // The permission bits of a file; -1 when there is none.
 int FileModeOf(const std::string& path);
 // Everything that lies in a folder and below, links not followed: for each
-// entry (by its path inside the folder) its kind and mode, a file's bytes, a
+// entry (by its path inside the folder) its kind, mode and inode, a file's
+// size, modification time and bytes (where the test may read them), a
 // link's target. Nothing is opened but regular files, so a FIFO or a device
 // may lie there. Two snapshots tell what a step created, changed or removed.
 using FolderSnapshot = std::map<std::string, std::string>;
