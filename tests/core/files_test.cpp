@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/records.h"
 #include "core/save_files.h"
 #include "platform/platform.h"
+#include "tests/support/folder_watch.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -291,6 +293,43 @@ TEST(Saves, TheTemporaryFileTakesNoNameThatIsTaken) {
         EXPECT_EQ(saved[1], c.firstStart ? 0 : 2);
         EXPECT_EQ(std::filesystem::is_symlink(game.Path("data.dat")), !c.links.empty());
     }
+}
+
+// A file already at the very name a save would pick next is left as it was,
+// and the save goes through under another name. The name carries the
+// process id and a count, so a child finds it out: the folder's watch shows
+// the name its first save took, and files laid at the next two counts are
+// what its second save meets.
+TEST(Saves, AFileAtTheNameASaveWouldPickIsLeftAsItWas) {
+    TestGame game;
+    ASSERT_EQ(game.Start(), 0);
+    const Bytes laid(30, 0x33);
+    const Bytes first = NewRecord(100);
+    const Bytes second(100, 0x44);
+    EXPECT_EQ(RunInChild([&] {
+                  FolderWatch watch(game.Dir(), IN_CREATE);
+                  if (!watch.Ok() || !WriteRecordFile("setting.dat", first.data(), first.size())) return 2;
+                  const std::vector<std::string> made = watch.Names(IN_CREATE);
+                  const std::string prefix = "setting.dat." + std::to_string(getpid()) + "-";
+                  if (made.size() != 1 || made[0].rfind(prefix, 0) != 0) return 3;
+                  const int count = std::stoi(made[0].substr(prefix.size()));
+                  for (int next = count + 1; next <= count + 2; ++next) {
+                      std::ofstream out(game.Path(prefix + std::to_string(next) + ".tmp"), std::ios::binary);
+                      out.write(reinterpret_cast<const char*>(laid.data()), static_cast<std::streamsize>(laid.size()));
+                      if (!out) return 4;
+                  }
+                  return WriteRecordFile("setting.dat", second.data(), second.size()) ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(game.ReadFile("setting.dat"), second);
+    int leftAlone = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(game.Dir())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("setting.dat.", 0) != 0) continue;
+        EXPECT_EQ(game.ReadFile(name), laid) << name;
+        ++leftAlone;
+    }
+    EXPECT_EQ(leftAlone, 2);
 }
 
 // A new file is made as any other the player's programs make: its mode comes

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/folder_watch.h"
 
 using fixtures::TempDir;
 
@@ -125,6 +126,48 @@ TEST(PlainOpen, OpensRegularFilesOnlyAndNeverWaits) {
         ASSERT_TRUE(wrong.Exited()) << wrong;
         EXPECT_EQ(wrong, 0) << "1: OpenRegularFile, 2: PlainOpen, 4: the read";
     }
+}
+
+// Anything that is not a regular file is refused before it is opened at
+// all: opening a device can act on it (a tape drive rewinds), so a check of
+// what was opened would come too late. The system's own report of opens in
+// the folder shows it; a regular file's open shows there too, so the watch
+// is known to see them.
+void ExpectOpenedOnly(TempDir& dir, const std::vector<std::string>& names, const std::string& opened) {
+    FolderWatch watch(dir.dir(), IN_OPEN);
+    ASSERT_TRUE(watch.Ok());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.Path(name);
+        const ChildResult result = RunInChild([&] {
+            GiveUpAfter(10);
+            std::FILE* f = OpenRegularFile(path.c_str());
+            const KitFile h = PlainOpen(path.c_str(), 0, 1);
+            const bool opens = f != nullptr || h != 0;
+            if (f != nullptr) std::fclose(f);
+            if (h != 0) PlainClose(h);
+            return name == opened ? !opens : opens;
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(watch.Names(IN_OPEN), name == opened ? std::vector<std::string>{opened} : std::vector<std::string>{});
+    }
+}
+
+TEST(PlainOpen, NeverOpensAFifo) {
+    TempDir dir;
+    fixtures::WriteBytes(dir.Path("file"), Sequence(4));
+    ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("fifo", dir.Path("to-fifo").c_str()), 0);
+    ExpectOpenedOnly(dir, {"file", "fifo", "to-fifo"}, "file");
+}
+
+// Only the superuser may make a device node: skipped for anyone else.
+TEST(PlainOpen, NeverOpensADevice) {
+    TempDir dir;
+    fixtures::WriteBytes(dir.Path("file"), Sequence(4));
+    if (!MakeNullDevice(dir.Path("null"))) GTEST_SKIP() << "no device node can be made by this user";
+    ASSERT_EQ(symlink("null", dir.Path("to-null").c_str()), 0);
+    ExpectOpenedOnly(dir, {"file", "null", "to-null"}, "file");
 }
 
 TEST(DataFiles, SizeOpenReadClose) {

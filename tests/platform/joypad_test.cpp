@@ -36,7 +36,8 @@ class VirtualPad {
 public:
     ~VirtualPad() { Close(); }
 
-    void Plug(PadKind kind) {
+    // A plain joystick has kJoystickAxes axes unless told otherwise.
+    void Plug(PadKind kind, int joystickAxes = kJoystickAxes) {
         kind_ = kind;
         SDL_VirtualJoystickDesc d;
         SDL_zero(d);
@@ -54,7 +55,7 @@ public:
         } else {
             d.type = SDL_JOYSTICK_TYPE_UNKNOWN;
             d.nbuttons = kJoystickButtons;
-            d.naxes = kJoystickAxes;
+            d.naxes = static_cast<Uint16>(joystickAxes);
             d.nhats = 1;
             d.name = "Virtual plain joystick";
         }
@@ -196,11 +197,11 @@ protected:
 
     // The kit started as the game starts it, with a pad of the given kind
     // already plugged in.
-    void StartWithPad(PadKind kind) {
+    void StartWithPad(PadKind kind, int joystickAxes = kJoystickAxes) {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
         NoRealPads();
         if (IsSkipped()) return;
-        ASSERT_NO_FATAL_FAILURE(pad_.Plug(kind));
+        ASSERT_NO_FATAL_FAILURE(pad_.Plug(kind, joystickAxes));
         ASSERT_NO_FATAL_FAILURE(StartKit());
     }
 
@@ -216,6 +217,7 @@ protected:
 
     void StopKit() {
         pad_.Close();
+        secondPad_.Close();
         EndKit();
         SDL_Quit();  // also when the kit never started
         HeadlessResetPlatform();
@@ -240,6 +242,7 @@ protected:
     }
 
     VirtualPad pad_;
+    VirtualPad secondPad_;
 
 private:
     std::string title_;
@@ -378,21 +381,27 @@ TEST_F(Joypad, JoystickFirstHat) {
     }
 }
 
+// A joystick with a third axis, and one with just the two the game reads.
 TEST_F(Joypad, JoystickFirstTwoAxesBeyondAQuarter) {
-    ASSERT_NO_FATAL_FAILURE(StartWithPad(PadKind::Joystick));
-    if (IsSkipped()) return;
-    for (const StickCase& c : kStickCases) {
-        SCOPED_TRACE(::testing::Message() << "axes 1,2 at " << c.x << "," << c.y);
-        ASSERT_NO_FATAL_FAILURE(pad_.SetJoystickAxis(0, c.x));
-        ASSERT_NO_FATAL_FAILURE(pad_.SetJoystickAxis(1, c.y));
-        EXPECT_EQ(Frame(), c.expected);
-    }
-    ASSERT_NO_FATAL_FAILURE(pad_.SetJoystickAxis(0, 0));
-    ASSERT_NO_FATAL_FAILURE(pad_.SetJoystickAxis(1, 0));
-    for (Sint16 v : {Sint16 {-32768}, Sint16 {32767}}) {
-        SCOPED_TRACE(::testing::Message() << "third axis at " << v);
-        ASSERT_NO_FATAL_FAILURE(pad_.SetJoystickAxis(2, v));
-        EXPECT_EQ(Frame(), 0);
+    for (int axes : {kJoystickAxes, 2}) {
+        SCOPED_TRACE(::testing::Message() << "a joystick of " << axes << " axes");
+        ASSERT_NO_FATAL_FAILURE(StartWithPad(PadKind::Joystick, axes));
+        if (IsSkipped()) return;
+        for (const StickCase& c : kStickCases) {
+            SCOPED_TRACE(::testing::Message() << "axes 1,2 at " << c.x << "," << c.y);
+            ASSERT_NO_FATAL_FAILURE(pad_.SetJoystickAxis(0, c.x));
+            ASSERT_NO_FATAL_FAILURE(pad_.SetJoystickAxis(1, c.y));
+            EXPECT_EQ(Frame(), c.expected);
+        }
+        ASSERT_NO_FATAL_FAILURE(pad_.SetJoystickAxis(0, 0));
+        ASSERT_NO_FATAL_FAILURE(pad_.SetJoystickAxis(1, 0));
+        for (int extra = 2; extra < axes; ++extra)
+            for (Sint16 v : {Sint16 {-32768}, Sint16 {32767}}) {
+                SCOPED_TRACE(::testing::Message() << "axis " << extra + 1 << " at " << v);
+                ASSERT_NO_FATAL_FAILURE(pad_.SetJoystickAxis(extra, v));
+                EXPECT_EQ(Frame(), 0);
+            }
+        StopKit();
     }
 }
 
@@ -425,6 +434,36 @@ TEST_F(Joypad, UnpluggingWhileHeldLeavesNothingHeldAndPluggingBackIsRead) {
         ASSERT_NO_FATAL_FAILURE(pad_.Plug(kind));
         EXPECT_EQ(Frame(), 0);
         ASSERT_NO_FATAL_FAILURE(pad_.HoldSome());
+        EXPECT_EQ(Frame(), VirtualPad::kHeldBits);
+        StopKit();
+    }
+}
+
+// Two pads plugged in, and either one unplugged: the other is read, whether
+// the one taken out was the one in use or not. A controller is taken before
+// a plain joystick, the first of two alike before the second.
+TEST_F(Joypad, UnpluggingEitherOfTwoPadsLeavesTheOtherRead) {
+    const struct {
+        const char* what;
+        PadKind first, second;
+        bool unplugFirst;
+    } cases[] = {
+        {"two controllers, the one in use unplugged", PadKind::Controller, PadKind::Controller, true},
+        {"two controllers, the other unplugged", PadKind::Controller, PadKind::Controller, false},
+        {"a controller unplugged beside a joystick", PadKind::Controller, PadKind::Joystick, true},
+        {"a joystick unplugged beside a controller", PadKind::Controller, PadKind::Joystick, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(StartWithPad(c.first));
+        if (IsSkipped()) return;
+        ASSERT_NO_FATAL_FAILURE(secondPad_.Plug(c.second));
+        EXPECT_EQ(Frame(), 0);
+        VirtualPad& out = c.unplugFirst ? pad_ : secondPad_;
+        VirtualPad& left = c.unplugFirst ? secondPad_ : pad_;
+        ASSERT_NO_FATAL_FAILURE(out.Unplug());
+        EXPECT_EQ(Frame(), 0);
+        ASSERT_NO_FATAL_FAILURE(left.HoldSome());
         EXPECT_EQ(Frame(), VirtualPad::kHeldBits);
         StopKit();
     }
