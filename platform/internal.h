@@ -44,6 +44,12 @@ bool ReadWholeFile(const char* path, std::vector<unsigned char>& out);
 // Shift-JIS -> UTF-8 through iconv (CP932).
 std::string SjisToUtf8(const char* sjis);
 
+// The file whose lock keeps a second copy of the game with this caption from
+// starting for the same user: in the user's runtime folder
+// (XDG_RUNTIME_DIR) when only they can write there, otherwise a name in /tmp
+// that carries their user id.
+std::string InstanceLockPath(const std::string& title);
+
 // Kit-wide state owned by kit.cpp.
 struct KitState {
     bool initialised = false;

@@ -4,8 +4,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <random>
 
@@ -176,22 +179,40 @@ void TakeInputSnapshot() {
     k.escapeSnapshot = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0;
 }
 
+// The player's own runtime folder, when it is one that no one else can
+// write to or plant a file in; empty otherwise.
+std::string PrivateRuntimeDir() {
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (dir == nullptr || dir[0] != '/' || stat(dir, &st) != 0) return "";
+    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "";
+    return dir;
+}
+
 // Two copies of the game with the same caption must not run at once: an
 // advisory lock on a file named from the caption stands in for the window
-// lookup.
+// lookup. Each user has a lock of their own, so only the player's own other
+// copy can refuse the start: a file at the name that is not the player's
+// (another user planted it, or a link) is no lock at all.
 bool TakeInstanceLock(const std::string& title) {
-    std::size_t hash = std::hash<std::string> {}(title);
-    std::string path = "/tmp/vellamore-" + std::to_string(hash) + ".lock";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = open(InstanceLockPath(title).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return true;  // nowhere to lock: do not refuse to start
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
         close(fd);
-        return false;
+        return true;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        bool heldByAnotherCopy = errno == EWOULDBLOCK;
+        close(fd);
+        return !heldByAnotherCopy;
     }
     instanceLockFd = fd;
     return true;
 }
 
+// The file itself stays: removing it could race with a copy that is just
+// starting and already has it open.
 void ReleaseInstanceLock() {
     if (instanceLockFd >= 0) close(instanceLockFd);
     instanceLockFd = -1;
@@ -262,6 +283,13 @@ void AdvanceVirtualClock(int ms) {
 }
 
 }  // namespace
+
+std::string InstanceLockPath(const std::string& title) {
+    std::string name = std::to_string(std::hash<std::string> {}(title)) + ".lock";
+    std::string dir = PrivateRuntimeDir();
+    if (!dir.empty()) return dir + "/vellamore-" + name;
+    return "/tmp/vellamore-" + std::to_string(geteuid()) + "-" + name;
+}
 
 bool DrawLogOn() { return Kit().headless && Kit().options.logDraws; }
 

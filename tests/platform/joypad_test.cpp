@@ -3,6 +3,7 @@
 // joysticks standing in for the pads: one with a game-controller mapping and
 // one plain joystick without.
 #include "platform/headless.h"
+#include "platform/internal.h"
 #include "platform/platform.h"
 
 #include <SDL.h>
@@ -11,7 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -224,7 +224,7 @@ protected:
         if (started_) {
             // The kit's instance lock is a file named from the caption; each
             // process's own caption would otherwise leave one behind.
-            std::remove(("/tmp/vellamore-" + std::to_string(std::hash<std::string> {}(title_)) + ".lock").c_str());
+            std::remove(vmplat::InstanceLockPath(title_).c_str());
         }
         started_ = false;
     }

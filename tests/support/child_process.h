@@ -10,6 +10,7 @@
 #include <string>
 
 #include <grp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -55,6 +56,75 @@ inline bool GiveUpAfter(int seconds) {
     alarm(static_cast<unsigned>(seconds));
     return true;
 }
+
+// A forked child that keeps running while the test goes on: its body
+// reports a result to the test through hold(result), then holds on there,
+// keeping what it took (a lock, an open file), until the test lets it go;
+// what the body returns then is its exit status. The child gives up by
+// itself after the given seconds, so no wait on either side can hang, and it
+// is let go at the latest when the test's object goes.
+class HeldChild {
+public:
+    using Hold = std::function<void(int result)>;
+
+    explicit HeldChild(const std::function<int(const Hold& hold)>& body, int giveUpSeconds = 30) {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ends[0]);
+            GiveUpAfter(giveUpSeconds);
+            const int link = ends[1];
+            _exit(body([link](int result) {
+                char go = 0;
+                if (write(link, &result, sizeof result) == sizeof result) (void)!read(link, &go, 1);
+            }));
+        }
+        close(ends[1]);
+        if (pid_ == -1) {
+            close(ends[0]);
+            return;
+        }
+        link_ = ends[0];
+    }
+    HeldChild(const HeldChild&) = delete;
+    HeldChild& operator=(const HeldChild&) = delete;
+    ~HeldChild() { Release(); }
+
+    // What the body reported, or how the child ended when it ended without
+    // reporting.
+    ChildResult Report() {
+        int reported = 0;
+        if (link_ >= 0 && read(link_, &reported, sizeof reported) == sizeof reported) {
+            ChildResult r;
+            r.exitStatus = reported;
+            return r;
+        }
+        return Release();
+    }
+
+    // Lets the child go on from its hold and waits for its end.
+    ChildResult Release() {
+        if (link_ >= 0) {
+            // A child already gone must not end the test with SIGPIPE.
+            (void)!send(link_, "", 1, MSG_NOSIGNAL);
+            close(link_);
+            link_ = -1;
+        }
+        int status = 0;
+        if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) {
+            if (WIFEXITED(status)) ended_.exitStatus = WEXITSTATUS(status);
+            if (WIFSIGNALED(status)) ended_.signal = WTERMSIG(status);
+        }
+        pid_ = -1;
+        return ended_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int link_ = -1;
+    ChildResult ended_;
+};
 
 // "nobody": the user a superuser's test child becomes, and the owner a
 // superuser's test gives files to.
