@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -592,6 +593,28 @@ TEST(Fixture, WritingIntoALinkedDataFolderCopiesItFirst) {
     EXPECT_EQ(game.ReadFile("bin/bin02").size(), 4880u);
     TestGame other;
     EXPECT_EQ(other.ReadFile("bin/bin01"), before);
+}
+
+// The fixture itself: a child that dropped its privileges keeps none of the
+// superuser's groups, so a file only the superuser's group may read is
+// closed to it as to any ordinary user.
+TEST(Fixture, ADroppedChildKeepsNoGroupOfTheSuperuser) {
+    if (!IsSuperuser()) GTEST_SKIP() << "only the superuser has privileges to drop";
+    TestGame game;
+    game.WriteFile("group-only", Bytes(4, 1));
+    ASSERT_EQ(chown(game.Path("group-only").c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(game.Path("group-only").c_str(), 0070), 0);
+    ASSERT_TRUE(GiveToUnprivilegedUser(game.Dir()));
+    EXPECT_EQ(RunInChild([&] {
+                  // The superuser's group as a supplementary one too, as a
+                  // login or sudo leaves it.
+                  const gid_t superusersGroup = 0;
+                  if (setgroups(1, &superusersGroup) != 0) return 4;
+                  if (!DropPrivileges()) return 2;
+                  if (getgroups(0, nullptr) != 0) return 3;
+                  return access(game.Path("group-only").c_str(), R_OK) == 0 ? 1 : 0;
+              }),
+              0);
 }
 
 }  // namespace
