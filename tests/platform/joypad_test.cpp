@@ -241,6 +241,20 @@ protected:
         return GetPadKeyBits(kPad1);
     }
 
+    // What is held on the pad reaches the game's next frame.
+    void ExpectHoldingIsRead(VirtualPad& pad) {
+        ASSERT_NO_FATAL_FAILURE(pad.HoldSome());
+        EXPECT_EQ(Frame(), VirtualPad::kHeldBits);
+    }
+
+    // A pad plugged in while the kit runs gives nothing until something on
+    // it is held, and then what is held.
+    void PlugAndExpectItRead(VirtualPad& pad, PadKind kind) {
+        ASSERT_NO_FATAL_FAILURE(pad.Plug(kind));
+        EXPECT_EQ(Frame(), 0);
+        ExpectHoldingIsRead(pad);
+    }
+
     VirtualPad pad_;
     VirtualPad secondPad_;
 
@@ -413,10 +427,7 @@ TEST_F(Joypad, PadPluggedInAfterStartUpIsRead) {
         ASSERT_NO_FATAL_FAILURE(StartKit());
         NoRealPads();
         if (IsSkipped()) return;
-        ASSERT_NO_FATAL_FAILURE(pad_.Plug(kind));
-        EXPECT_EQ(Frame(), 0);
-        ASSERT_NO_FATAL_FAILURE(pad_.HoldSome());
-        EXPECT_EQ(Frame(), VirtualPad::kHeldBits);
+        ASSERT_NO_FATAL_FAILURE(PlugAndExpectItRead(pad_, kind));
         StopKit();
     }
 }
@@ -431,10 +442,7 @@ TEST_F(Joypad, UnpluggingWhileHeldLeavesNothingHeldAndPluggingBackIsRead) {
         ASSERT_NO_FATAL_FAILURE(pad_.Unplug());
         EXPECT_EQ(Frame(), 0);
         // The same pad back in (a loose cable).
-        ASSERT_NO_FATAL_FAILURE(pad_.Plug(kind));
-        EXPECT_EQ(Frame(), 0);
-        ASSERT_NO_FATAL_FAILURE(pad_.HoldSome());
-        EXPECT_EQ(Frame(), VirtualPad::kHeldBits);
+        ASSERT_NO_FATAL_FAILURE(PlugAndExpectItRead(pad_, kind));
         StopKit();
     }
 }
@@ -463,8 +471,7 @@ TEST_F(Joypad, UnpluggingEitherOfTwoPadsLeavesTheOtherRead) {
         VirtualPad& left = c.unplugFirst ? secondPad_ : pad_;
         ASSERT_NO_FATAL_FAILURE(out.Unplug());
         EXPECT_EQ(Frame(), 0);
-        ASSERT_NO_FATAL_FAILURE(left.HoldSome());
-        EXPECT_EQ(Frame(), VirtualPad::kHeldBits);
+        ASSERT_NO_FATAL_FAILURE(ExpectHoldingIsRead(left));
         StopKit();
     }
 }

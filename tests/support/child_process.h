@@ -34,18 +34,22 @@ inline std::ostream& operator<<(std::ostream& out, const ChildResult& r) {
     return out << "never ran: the fork or the wait failed";
 }
 
-// Runs the body in a forked child, which ends with the body's result as its
-// exit status. Limits set in the body never reach the test process.
-inline ChildResult RunInChild(const std::function<int()>& body) {
+// Waits for a forked child's end and tells how it ended.
+inline ChildResult WaitForChild(pid_t child) {
     ChildResult result;
-    const pid_t child = fork();
-    if (child == -1) return result;
-    if (child == 0) _exit(body());
     int status = 0;
-    if (waitpid(child, &status, 0) != child) return result;
+    if (child <= 0 || waitpid(child, &status, 0) != child) return result;
     if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
+}
+
+// Runs the body in a forked child, which ends with the body's result as its
+// exit status. Limits set in the body never reach the test process.
+inline ChildResult RunInChild(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    return WaitForChild(child);
 }
 
 // Makes a forked child give up by itself (killed by an alarm) when its body
@@ -111,11 +115,7 @@ public:
             close(link_);
             link_ = -1;
         }
-        int status = 0;
-        if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) {
-            if (WIFEXITED(status)) ended_.exitStatus = WEXITSTATUS(status);
-            if (WIFSIGNALED(status)) ended_.signal = WTERMSIG(status);
-        }
+        if (pid_ > 0) ended_ = WaitForChild(pid_);
         pid_ = -1;
         return ended_;
     }

@@ -28,6 +28,19 @@ public:
 
     bool Ok() const { return fd_ >= 0 && watch_ >= 0; }
 
+    // The names of the entries that had an event of the mask since the last
+    // call, in order; a name once for a run of events on it, since the
+    // system itself merges an event into the same one just before it.
+    std::vector<std::string> Names(std::uint32_t mask) {
+        std::vector<std::pair<std::uint32_t, std::string>> events;
+        std::vector<std::string> names;
+        if (!Take(events)) names.push_back("(events lost)");
+        for (const auto& [eventMask, name] : events)
+            if ((eventMask & mask) && (names.empty() || names.back() != name)) names.push_back(name);
+        return names;
+    }
+
+private:
     // The events since the last call, each as its mask and the entry's name
     // (empty for the folder itself). False when the system dropped some.
     bool Take(std::vector<std::pair<std::uint32_t, std::string>>& events) {
@@ -46,19 +59,6 @@ public:
         }
     }
 
-    // The names of the entries that had an event of the mask since the last
-    // call, in order; a name once for a run of events on it, since the
-    // system itself merges an event into the same one just before it.
-    std::vector<std::string> Names(std::uint32_t mask) {
-        std::vector<std::pair<std::uint32_t, std::string>> events;
-        std::vector<std::string> names;
-        if (!Take(events)) names.push_back("(events lost)");
-        for (const auto& [eventMask, name] : events)
-            if ((eventMask & mask) && (names.empty() || names.back() != name)) names.push_back(name);
-        return names;
-    }
-
-private:
     int fd_ = -1;
     int watch_ = -1;
 };
